@@ -1,0 +1,28 @@
+// Framing of messages on the wire: start marker, payload, end marker.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+inline const QByteArray g_msg_anfang("\x05", 1);
+inline const QByteArray g_msg_ende("\x02\x02\x02\x03\x03\x03\x04\x04\x04\x04", 10);
+inline const QString g_trenner(QChar(9));
+constexpr int ENDE_LAENGE = 10;
+
+constexpr qsizetype STUECK_SERVER = 10000;
+constexpr qsizetype STUECK_CLIENT = 32000;
+
+// The hand-overs of one framed payload: one when it fits a piece, else
+// L div size + 1 pieces with the markers on the first and the last.
+QList<QByteArray> in_stuecke(const QByteArray& payload, qsizetype stueck);
+
+// Fields of a payload; field 0 is the keyword.
+QStringList felder(const QString& payload);
+// A field that is not present reads as empty text.
+inline QString feld(const QStringList& f, qsizetype i) { return i < f.size() ? f[i] : QString(); }
+inline QString schluesselwort(const QString& payload) { return payload.section(QChar(9), 0, 0); }
+
+// A payload from keyword and fields, TAB between them.
+QString nachricht(const QString& wort, const QStringList& f);

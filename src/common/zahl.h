@@ -1,0 +1,29 @@
+// Reading numbers from texts: the leading decimal number (none = 0),
+// rounded half to even, in the width of the target field.
+#pragma once
+
+#include <QString>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+// The leading number of a text as written (blanks, sign, digits, fraction), 0 when none.
+double lies_wert(QStringView text);
+
+// The leading number rounded half to even; nullopt when it does not fit into T.
+template <typename T>
+std::optional<T> lies_zahl(QStringView text)
+{
+    double gerundet = std::nearbyint(lies_wert(text));  // default rounding mode: half to even
+    if (gerundet < double(std::numeric_limits<T>::min()) || gerundet > double(std::numeric_limits<T>::max()))
+        return std::nullopt;
+    return T(gerundet);
+}
+
+// The same for callers that have no answer to an out-of-range value: it reads as 0.
+template <typename T>
+T zahl_oder_0(QStringView text)
+{
+    return lies_zahl<T>(text).value_or(T(0));
+}

@@ -1,0 +1,8 @@
+// The date-time text of a status change: "dd.MM.yyyy hh:mm", 16 characters.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+QString zeit_text(const QDateTime& zeitpunkt);
+inline QString zeit_text_jetzt() { return zeit_text(QDateTime::currentDateTime()); }

@@ -1,0 +1,223 @@
+// The board's memory and database: loading at start and the board requests.
+#include "server/form3.h"
+
+#include "common/protokoll.h"
+#include "common/zahl.h"
+#include "common/zeit.h"
+#include "server/crypt_text.h"
+
+namespace {
+
+QString spalte(const Tabelle& daten, qsizetype zeile, qsizetype spalte)
+{
+    return zeile < daten.size() && spalte < daten[zeile].size() ? daten[zeile][spalte] : QString();
+}
+
+QString zahl_text(int64_t n) { return QString::number(n); }
+
+}  // namespace
+
+void Form3::db_laden()
+{
+    if (!db.db_oeffnen(gemeinsam.programm_ordner)) {
+        melde(QStringLiteral("Datenbank kann nicht ge\u00F6ffnet werden: %1").arg(db.fehler()));
+        return;
+    }
+    lade_mitarbeiter();
+    lade_status();
+    lade_msn();
+    Tabelle pw;
+    db.hole_daten(pw, QStringLiteral("SELECT * FROM tab_pw"));
+    admin_pw = entschluesseln(spalte(pw, 0, 0), gemeinsam.g_schluessel);
+}
+
+void Form3::lade_mitarbeiter()
+{
+    Tabelle daten;
+    const auto anzahl = int16_t(db.hole_daten(daten, QStringLiteral("SELECT * FROM tab_Mitarbeiter ORDER BY LNr")));
+    if (anzahl != ANZ_PLAETZE)
+        return;
+    for (int k = 0; k < ANZ_PLAETZE; ++k) {
+        auto z = [&](qsizetype s) { return spalte(daten, k, s); };
+        MitarbeiterDaten& m = db_mitarbeiter[k];
+        m.Nachname = z(1);
+        m.Vorname = z(2);
+        m.Login = z(3);
+        m.Notiz = z(5);
+        m.Status = zahl_oder_0<int16_t>(z(6));
+        m.Anzeige = z(7);
+        m.Funktion = z(8);
+        m.Telefon = z(13);
+        m.darf_fremdsehen = zahl_oder_0<int16_t>(z(14));
+        m.darf_einstellen = zahl_oder_0<int16_t>(z(15));
+        m.ist_label = zahl_oder_0<int16_t>(z(16));
+        m.Zeit = z(17);
+        if (!m.Anzeige.isEmpty())
+            letztes_objekt = int16_t(k);
+    }
+}
+
+void Form3::lade_status()
+{
+    Tabelle daten;
+    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT LNr, Name, Farbe FROM tab_status ORDER BY Lnr"));
+    if (anzahl < ANZ_STATUS)
+        melde(QStringLiteral("Die Tabelle tab_Status hat %1 statt %2 Zeilen.").arg(anzahl).arg(ANZ_STATUS));
+    for (int i = 0; i < ANZ_STATUS && i < anzahl; ++i) {
+        gemeinsam.status_liste[i].Name = spalte(daten, i, 1);
+        gemeinsam.status_liste[i].Farbe = zahl_oder_0<int32_t>(spalte(daten, i, 2));
+    }
+}
+
+void Form3::lade_msn()
+{
+    Tabelle daten;
+    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT * FROM tab_msn ORDER BY Lnr"));
+    for (int i = 0; i < ANZ_MSN && i < anzahl; ++i)
+        gemeinsam.msn_liste[i] = spalte(daten, i, 1);
+}
+
+void Form3::setze_status(const QString& msg, int16_t)
+{
+    const QStringList f = felder(msg);
+    const int32_t platz = zahl_oder_0<int32_t>(feld(f, 1));
+    const int16_t status = zahl_oder_0<int16_t>(feld(f, 2));
+    const QString notiz = feld(f, 4);
+    const QString zeit = zeit_text(uhr());
+
+    MitarbeiterDaten& m = db_mitarbeiter[platz];
+    m.Status = status;
+    m.Zeit = zeit;
+    m.Notiz = notiz;
+    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET status = ?, zeit = ?, Notiz = ? WHERE LNr = ?"),
+                         {status, zeit, notiz, platz + 1}) != 1)
+        return;
+    Server_SendMessage(nachricht(QStringLiteral("NEUER_STATUS"), {zahl_text(platz), zahl_text(status), zeit, notiz}),
+                       -1, -1);
+    if (!db_mitarbeiter[platz].Login.isEmpty())
+        haenge_verlauf_an(platz, zeit, status);
+}
+
+void Form3::setze_info(const QString& msg, int16_t)
+{
+    const QStringList f = felder(msg);
+    const int32_t platz = zahl_oder_0<int32_t>(feld(f, 1));
+    const QString notiz = feld(f, 2);
+    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Notiz = ? WHERE LNr = ?"), {notiz, platz + 1}) != 1)
+        return;
+    MitarbeiterDaten& m = db_mitarbeiter[platz];
+    m.Notiz = notiz;
+    Server_SendMessage(nachricht(QStringLiteral("NEUER_STATUS"), {zahl_text(platz), zahl_text(m.Status), m.Zeit, notiz}),
+                       -1, -1);
+}
+
+void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
+{
+    const QStringList f = felder(msg);
+    const int32_t platz = zahl_oder_0<int32_t>(feld(f, 1));
+    const QString login = feld(f, 4);
+    const int16_t ueberschrift = zahl_oder_0<int16_t>(feld(f, 10));
+
+    Tabelle gefunden;
+    const int32_t treffer = db.hole_daten(
+        gefunden, QStringLiteral("SELECT LNr, Login FROM tab_Mitarbeiter WHERE Login = ? COLLATE OHNE_GROSS_KLEIN"),
+        {login});
+    const bool vergeben = treffer > 0 && zahl_oder_0<int32_t>(spalte(gefunden, 0, 0)) != platz + 1;
+    if (vergeben && ueberschrift != 1) {
+        Server_SendMessage(QStringLiteral("LOGIN_DOPPELT"), index, -1);
+        return;
+    }
+    const int16_t fremdsehen = zahl_oder_0<int16_t>(feld(f, 8));
+    const int16_t einstellen = zahl_oder_0<int16_t>(feld(f, 9));
+    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Anzeige = ?, "
+                                        "Telefon = ?, Funktion = ?, darf_fremdsehen = ?, darf_einstellen = ?, "
+                                        "ist_label = ? WHERE LNr = ?"),
+                         {feld(f, 2), feld(f, 3), login, feld(f, 5), feld(f, 6), feld(f, 7), fremdsehen, einstellen,
+                          ueberschrift, platz + 1}) != 1)
+        return;
+    MitarbeiterDaten& m = db_mitarbeiter[platz];
+    m.Nachname = feld(f, 2);
+    m.Vorname = feld(f, 3);
+    m.Login = login;
+    m.Anzeige = feld(f, 5);
+    if (platz > letztes_objekt && !m.Anzeige.isEmpty())
+        letztes_objekt = int16_t(platz);
+    m.Telefon = feld(f, 6);
+    m.Funktion = feld(f, 7);
+    m.darf_fremdsehen = fremdsehen;
+    m.darf_einstellen = einstellen;
+    m.ist_label = ueberschrift;
+    Server_SendMessage(msg, -1, -1);
+}
+
+void Form3::setze_farben(const QString& msg, int16_t index)
+{
+    const QStringList f = felder(msg);
+    StatusListe& liste = gemeinsam.status_liste;
+    for (int i = 0; i < ANZ_STATUS; ++i)
+        liste[i].Name = feld(f, i + 1);
+    for (int i = 0; i < ANZ_STATUS; ++i)
+        liste[i].Farbe = zahl_oder_0<int32_t>(feld(f, i + 1 + ANZ_STATUS));
+    for (int i = 0; i < ANZ_STATUS; ++i)
+        db.db_ausfuehren(QStringLiteral("UPDATE tab_Status SET Name = ?, Farbe = ? WHERE LNr = ?"),
+                         {liste[i].Name, liste[i].Farbe, i + 1});
+    Server_SendMessage(msg, -1, index);
+}
+
+void Form3::setze_msn(const QString& msg, int16_t)
+{
+    const QStringList f = felder(msg);
+    int16_t ergebnis = 0;
+    for (int i = 0; i < ANZ_MSN; ++i)
+        ergebnis = db.db_ausfuehren(QStringLiteral("UPDATE tab_msn SET msn = ? WHERE LNr = ?"), {feld(f, i + 1), i + 1});
+    if (ergebnis == 1)
+        Server_SendMessage(msg, -1, -1);
+}
+
+// Built in one pass: every field followed by a TAB.
+void Form3::sende_alle_mitarbeiter(int16_t index)
+{
+    QString text;
+    text.reserve((letztes_objekt + 1) * 96 + 32);
+    const QChar tab(9);
+    text += QStringLiteral("ALLE_MITARBEITER");
+    text += tab;
+    text += zahl_text(letztes_objekt);
+    text += tab;
+    for (int k = 0; k <= letztes_objekt; ++k) {
+        const MitarbeiterDaten& m = db_mitarbeiter[k];
+        for (const QString* t : {&m.Nachname, &m.Vorname, &m.Login, &m.Notiz}) {
+            text += *t;
+            text += tab;
+        }
+        text += zahl_text(m.Status);
+        text += tab;
+        for (const QString* t : {&m.Anzeige, &m.Funktion, &m.Telefon}) {
+            text += *t;
+            text += tab;
+        }
+        for (int16_t n : {m.darf_fremdsehen, m.darf_einstellen, m.ist_label}) {
+            text += zahl_text(n);
+            text += tab;
+        }
+        text += m.Zeit;
+        text += tab;
+    }
+    Server_SendMessage(text, index, -1);
+}
+
+void Form3::sende_farben(int16_t index)
+{
+    QStringList f;
+    for (const StatusDaten& s : gemeinsam.status_liste)
+        f.append(s.Name);
+    for (const StatusDaten& s : gemeinsam.status_liste)
+        f.append(zahl_text(s.Farbe));
+    Server_SendMessage(nachricht(QStringLiteral("NEUE_FARBEN"), f) + g_trenner, index, -1);
+}
+
+void Form3::sende_msn(int16_t index)
+{
+    QStringList f(gemeinsam.msn_liste.begin(), gemeinsam.msn_liste.end());
+    Server_SendMessage(nachricht(QStringLiteral("NEUE_MSN"), f) + g_trenner, index, -1);
+}

@@ -1,0 +1,53 @@
+// The board database Mitarbeiter.db (SQLite through Qt Sql): one connection,
+// statements that report 1 or 0, queries into a table of texts.
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+
+// A query result: rows 0..count, columns 0..field count; the last row and
+// column are spare and empty. A Null reads as the empty text.
+using Tabelle = QList<QStringList>;
+
+struct Anweisung {
+    QString sql;
+    QVariantList werte;  // bound in order to the statement's '?' placeholders
+};
+
+// The collation that compares logins without regard to case, umlauts included:
+// "... WHERE Login = ? COLLATE OHNE_GROSS_KLEIN".
+inline constexpr const char* OHNE_GROSS_KLEIN = "OHNE_GROSS_KLEIN";
+
+class Datenbank {
+public:
+    // Each object owns one Qt Sql connection of that name.
+    explicit Datenbank(QString verbindungsname);
+    ~Datenbank();
+    Datenbank(const Datenbank&) = delete;
+    Datenbank& operator=(const Datenbank&) = delete;
+
+    // Opens <ordner>/Mitarbeiter.db, replacing a connection held before. A missing
+    // file is created pre-filled (8000 free places, 20 statuses, 10 empty MSNs, the
+    // enciphered empty password). False, with fehler() set, when it cannot be opened.
+    bool db_oeffnen(const QString& ordner);
+    QString fehler() const { return letzter_fehler; }
+
+    // 1 = done, 0 = failed (the error is dropped). An update matching no row is done.
+    int16_t db_ausfuehren(const QString& sql, const QVariantList& werte = {});
+    // Runs all statements in one transaction: 1 when all were done, else 0 and none stands.
+    int16_t db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen);
+    // Row count; daten receives the rows (see Tabelle). Never throws; on a failure
+    // before the count is known the result is 0.
+    int32_t hole_daten(Tabelle& daten, const QString& sql, const QVariantList& werte = {});
+
+private:
+    void schliessen();
+
+    QString name;
+    QSqlDatabase db;
+    QString letzter_fehler;
+};

@@ -1,0 +1,402 @@
+#include "server/form3.h"
+
+#include "common/protokoll.h"
+#include "common/text.h"
+#include "common/warten.h"
+#include "common/zahl.h"
+#include "server/empfang.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <cstdio>
+
+namespace {
+
+// Keywords in the order the dispatch compares them.
+const QString schluesselwoerter[] = {
+    QStringLiteral("HIER_MEIN_NAME"), QStringLiteral("NEUE_FARBEN"),    QStringLiteral("STATUS_NEU"),
+    QStringLiteral("MITARBEITER_\u00C4NDERN"), QStringLiteral("LOGIN"),  QStringLiteral("PW_NEU"),
+    QStringLiteral("INFO_NEU"),       QStringLiteral("TAUSCHEN"),       QStringLiteral("NEUES_PASSWORT"),
+    QStringLiteral("HOLE_VERLAUF"),   QStringLiteral("NEUE_MSN"),
+};
+enum Zeile { HIER_MEIN_NAME, NEUE_FARBEN, STATUS_NEU, MITARBEITER_AENDERN, LOGIN, PW_NEU,
+             INFO_NEU, TAUSCHEN, NEUES_PASSWORT, HOLE_VERLAUF, NEUE_MSN, KEINE };
+
+bool im_bereich(const QString& text, int32_t von, int32_t bis)
+{
+    const auto n = lies_zahl<int32_t>(text);
+    return n && *n >= von && *n <= bis;
+}
+
+bool ist_platz(const QString& text) { return im_bereich(text, 0, ANZ_PLAETZE - 1); }
+
+}  // namespace
+
+Form3::Form3(Gemeinsam& g, QObject* parent)
+    : QObject(parent), gemeinsam(g), db(QStringLiteral("tablomat_%1").arg(quintptr(this)))
+{
+}
+
+Form3::~Form3()
+{
+    stopp_winsock();
+}
+
+QString Form3::ordner_datei(const QString& name) const
+{
+    return QDir(gemeinsam.programm_ordner).filePath(name);
+}
+
+void Form3::melde(const QString& text)
+{
+    std::fprintf(stderr, "Tablomat: %s\n", qPrintable(text));
+    if (meldung)
+        meldung(text);
+}
+
+uint16_t Form3::port() const
+{
+    return Winsock0 ? Winsock0->serverPort() : 0;
+}
+
+bool Form3::starte()
+{
+    g_server_laeuft = 1;
+    starte_server();
+    server_sendet = 0;
+    db_laden();
+    return Winsock0->isListening();
+}
+
+void Form3::starte_server()
+{
+    delete Winsock0;
+    Winsock0 = new QTcpServer(this);
+    connect(Winsock0, &QTcpServer::newConnection, this, &Form3::verbindung_angefragt);
+    connect(Winsock0, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        melde(QStringLiteral("Server Fehler: %1(%2)").arg(Winsock0->errorString()).arg(int(Winsock0->serverError())));
+    });
+    if (!Winsock0->listen(QHostAddress::Any, gemeinsam.g_port))
+        melde(QStringLiteral("Server Fehler: Port %1 kann nicht ge\u00F6ffnet werden: %2")
+                  .arg(gemeinsam.g_port).arg(Winsock0->errorString()));
+}
+
+void Form3::stoppe()
+{
+    server_sendet = 0;
+    stopp_winsock();
+    g_server_laeuft = 0;
+    anz_sockets = 0;
+    sitzungen = {SitzungsDaten{}};
+}
+
+void Form3::stopp_winsock()
+{
+    if (Winsock0)
+        Winsock0->close();
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        const QTcpSocket* s = verbindungen[i].socket;
+        if ((s && s->state() == QAbstractSocket::ConnectedState) || sitzungen[i].belegt == -1)
+            schliesse_verbindung(i);
+    }
+}
+
+// Accept: take every waiting connection; each follows the accept sequence.
+void Form3::verbindung_angefragt()
+{
+    while (Winsock0 && Winsock0->hasPendingConnections())
+        nimm_an(Winsock0->nextPendingConnection());
+}
+
+void Form3::nimm_an(QTcpSocket* neu)
+{
+    hole_anz_clients();
+    int16_t i = 0;
+    for (int16_t k = 1; k <= anz_sockets; ++k) {
+        const QTcpSocket* s = verbindungen[k].socket;
+        if (!s || s->state() == QAbstractSocket::UnconnectedState) {
+            i = k;
+            break;
+        }
+    }
+    if (i == 0) {
+        if (anz_sockets >= MAX_VERBINDUNGEN) {
+            // Every entry is taken: the request is refused.
+            neu->abort();
+            neu->deleteLater();
+            return;
+        }
+        ++anz_sockets;
+        sitzungen.resize(anz_sockets + 1);
+        i = anz_sockets;
+    }
+    SitzungsDaten& s = sitzungen[i];
+    s.belegt = -1;
+    s.login_nr = -1;
+    s.darf_fremdsehen = 0;
+    s.darf_einstellen = 0;
+
+    Verbindung& v = verbindungen[i];
+    if (v.socket)
+        v.socket->deleteLater();
+    // The hand-over counters go on counting, so a wait for the old socket cannot match the new one.
+    v.socket = neu;
+    v.empfangs_puffer.clear();
+    v.eingang.clear();
+    v.ausgang.clear();
+    v.offen = 0;
+    v.fertig = v.eingereiht;
+    neu->setParent(this);
+    neu->setReadBufferSize(MAX_EMPFANGS_PUFFER);
+    connect(neu, &QTcpSocket::readyRead, this, [this, i] { daten_angekommen(i); });
+    connect(neu, &QTcpSocket::bytesWritten, this, [this, i](qint64 n) { gesendet(i, n); });
+    connect(neu, &QTcpSocket::disconnected, this, [this, i, neu] { verbindung_zu(i, neu); });
+    connect(neu, &QTcpSocket::errorOccurred, this, [this, i, neu] { verbindung_zu(i, neu); });
+
+    hole_anz_clients();
+    anfragen->sende_farben(i);
+    anfragen->sende_msn(i);
+    // What happened before the handlers were connected.
+    if (neu->bytesAvailable() > 0)
+        daten_angekommen(i);
+    if (neu->state() != QAbstractSocket::ConnectedState)
+        verbindung_zu(i, neu);
+}
+
+void Form3::daten_angekommen(int16_t Index)
+{
+    Verbindung& v = verbindungen[Index];
+    if (!v.socket)
+        return;
+    const QByteArray chunk = v.socket->readAll();
+    if (chunk.isEmpty())
+        return;
+    for (const QByteArray& payload : empfange_stueck(v.empfangs_puffer, chunk))
+        v.eingang.append(aus_cp1252(payload));
+    if (v.empfangs_puffer.size() > MAX_EMPFANGS_PUFFER) {
+        // Never a request: the peer floods without ending its message.
+        std::fprintf(stderr, "Tablomat: connection %d closed, message too long\n", int(Index));
+        QTcpSocket* s = v.socket;
+        verbindung_zu(Index, s);
+        return;
+    }
+    arbeite_eingang(Index);
+}
+
+// Requests of one connection run one after another, in arrival order.
+void Form3::arbeite_eingang(int16_t Index)
+{
+    Verbindung& v = verbindungen[Index];
+    if (v.in_arbeit)
+        return;
+    v.in_arbeit = true;
+    while (!v.eingang.isEmpty())
+        verarbeite_nachricht(v.eingang.takeFirst(), Index);
+    v.in_arbeit = false;
+}
+
+void Form3::verarbeite_nachricht(const QString& msg, int16_t Index)
+{
+    pumpe_einmal();
+    const QString wort = schluesselwort(msg);
+    int zeile = 0;
+    while (zeile < KEINE && schluesselwoerter[zeile] != wort)
+        ++zeile;
+    if (zeile == KEINE)
+        return;
+    const QStringList f = felder(msg);
+    if (!zugelassen(zeile, f, sitzungen[Index]))
+        return;
+    switch (zeile) {
+    case HIER_MEIN_NAME:
+        sitzungen[Index].rechnername = feld(f, 1);
+        sitzungen[Index].zusatz = feld(f, 2);
+        hole_anz_clients();
+        break;
+    case NEUE_FARBEN: anfragen->setze_farben(msg, Index); break;
+    case STATUS_NEU: anfragen->setze_status(msg, Index); break;
+    case MITARBEITER_AENDERN: anfragen->aendere_mitarbeiter(msg, Index); break;
+    case LOGIN: anfragen->pruefe_login(msg, Index); break;
+    case PW_NEU: anfragen->setze_passwort(msg, Index); break;
+    case INFO_NEU: anfragen->setze_info(msg, Index); break;
+    case TAUSCHEN: anfragen->tausche_mitarbeiter(msg, Index); break;
+    case NEUES_PASSWORT: anfragen->setze_admin_pw(msg, Index); break;
+    case HOLE_VERLAUF: anfragen->hole_verlauf(msg, Index); break;
+    case NEUE_MSN: anfragen->setze_msn(msg, Index); break;
+    }
+}
+
+// Rights of the login on the connection, and the ranges the handlers rely on.
+bool Form3::zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) const
+{
+    const bool einstellen = s.darf_einstellen == 1;
+    auto eigener_platz = [&] {
+        const auto platz = lies_zahl<int32_t>(feld(f, 1));
+        return s.login_nr >= 1 && platz && int64_t(*platz) + 1 == s.login_nr;
+    };
+    switch (zeile) {
+    case HIER_MEIN_NAME:
+    case LOGIN:
+    case NEUES_PASSWORT:
+        return true;
+    case NEUE_FARBEN:
+    case NEUE_MSN:
+        return einstellen;
+    case STATUS_NEU:
+        return ist_platz(feld(f, 1)) && im_bereich(feld(f, 2), 0, ANZ_STATUS - 1)
+            && (eigener_platz() || einstellen
+                || (s.darf_fremdsehen == 1 && feld(f, 4) == QStringLiteral("per Telefon")));
+    case MITARBEITER_AENDERN:
+    case HOLE_VERLAUF:
+        return einstellen && ist_platz(feld(f, 1));
+    case PW_NEU: {
+        const auto lnr = lies_zahl<int32_t>(feld(f, 1));
+        return im_bereich(feld(f, 1), 1, ANZ_PLAETZE) && s.login_nr >= 1 && s.login_nr == *lnr;
+    }
+    case INFO_NEU:
+        return ist_platz(feld(f, 1)) && (eigener_platz() || einstellen);
+    case TAUSCHEN:
+        return einstellen && ist_platz(feld(f, 1)) && ist_platz(feld(f, 2));
+    }
+    return false;
+}
+
+void Form3::verbindung_zu(int16_t Index, QTcpSocket* socket)
+{
+    // Close and error both end a connection; only the first of them counts.
+    if (Index < 1 || verbindungen[Index].socket != socket || sitzungen[Index].belegt != -1)
+        return;
+    schliesse_verbindung(Index);
+    hole_anz_clients();
+    sende_user_liste();
+}
+
+void Form3::schliesse_verbindung(int16_t Index)
+{
+    SitzungsDaten& s = sitzungen[Index];
+    s.belegt = 0;
+    s.zusatz.clear();
+    s.benutzer.clear();
+    s.login_nr = -1;
+    s.darf_fremdsehen = 0;
+    s.darf_einstellen = 0;
+    Verbindung& v = verbindungen[Index];
+    v.eingang.clear();
+    v.ausgang.clear();
+    v.offen = 0;
+    v.fertig = v.eingereiht;  // ends every wait for this connection
+    v.empfangs_puffer.clear();
+    if (v.socket)
+        v.socket->abort();
+}
+
+void Form3::hole_anz_clients()
+{
+    QString text;
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        const SitzungsDaten& s = sitzungen[i];
+        if (s.belegt == -1 && !s.rechnername.isEmpty())
+            text += s.rechnername + QStringLiteral(" - ") + s.zusatz + QStringLiteral(" - ") + s.bemerkung
+                    + QStringLiteral("\r\n");
+    }
+    Server_SendMessage(QStringLiteral("ALLE_CLIENTS") + g_trenner + text, -1, -1);
+}
+
+void Form3::sende_user_liste()
+{
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        QString text = QStringLiteral("USER");
+        for (int16_t j = 1; j <= anz_sockets; ++j)
+            if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, sitzungen[i].gruppe))
+                text += g_trenner + sitzungen[j].benutzer + QStringLiteral(" - ") + sitzungen[j].zusatz;
+        Server_SendMessage(text, i, -1);
+    }
+}
+
+void Form3::setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen)
+{
+    SitzungsDaten& s = sitzungen[Index];
+    s.login_nr = login_nr;
+    s.darf_fremdsehen = darf_fremdsehen;
+    s.darf_einstellen = darf_einstellen;
+}
+
+void Form3::tausche_login(int32_t quelle, int32_t ziel)
+{
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        int32_t& nr = sitzungen[i].login_nr;
+        if (nr == quelle + 1)
+            nr = ziel + 1;
+        else if (nr == ziel + 1)
+            nr = quelle + 1;
+    }
+}
+
+// Queues the hand-overs for every recipient, then waits until those that were
+// idle have sent them. A recipient still busy with an earlier message gets
+// this one behind it without being waited for.
+void Form3::Server_SendMessage(const QString& Message, int16_t Index, int16_t absender_index)
+{
+    if (anz_sockets < 1)
+        return;
+    const QList<QByteArray> teile = in_stuecke(nach_cp1252(Message), STUECK_SERVER);
+    const int16_t von = Index < 0 ? 1 : Index;
+    const int16_t bis = Index < 0 ? anz_sockets : std::min(Index, anz_sockets);
+    struct Warten {
+        int16_t i;
+        QPointer<QTcpSocket> socket;
+        uint64_t ziel;
+    };
+    QList<Warten> warten_auf;
+    for (int16_t i = von; i <= bis; ++i) {
+        if (i == absender_index || sitzungen[i].belegt != -1)
+            continue;
+        Verbindung& v = verbindungen[i];
+        if (!v.socket || v.socket->state() != QAbstractSocket::ConnectedState)
+            continue;  // this recipient is gone; the others still get the message
+        const bool frei = v.offen == 0 && v.ausgang.isEmpty();
+        v.ausgang.append(teile);
+        v.eingereiht += teile.size();
+        if (frei) {
+            warten_auf.append({i, v.socket, v.eingereiht});
+            gib_weiter(i);
+        }
+    }
+    if (warten_auf.isEmpty())
+        return;
+    server_sendet = -1;
+    pumpe_bis([&] {
+        for (const Warten& w : warten_auf)
+            if (w.socket && verbindungen[w.i].socket == w.socket && verbindungen[w.i].fertig < w.ziel)
+                return false;
+        return true;
+    }, gemeinsam.g_ende);
+    server_sendet = 0;
+}
+
+// Hands the next piece to the socket once the previous one is sent.
+void Form3::gib_weiter(int16_t Index)
+{
+    Verbindung& v = verbindungen[Index];
+    if (v.offen > 0 || v.ausgang.isEmpty() || !v.socket)
+        return;
+    const QByteArray teil = v.ausgang.takeFirst();
+    v.offen = teil.size();
+    if (v.socket->write(teil) != teil.size()) {
+        QTcpSocket* s = v.socket;
+        verbindung_zu(Index, s);
+    }
+}
+
+void Form3::gesendet(int16_t Index, qint64 bytes)
+{
+    Verbindung& v = verbindungen[Index];
+    server_sendet = 0;
+    v.offen -= bytes;
+    if (v.offen > 0)
+        return;
+    v.offen = 0;
+    ++v.fertig;
+    gib_weiter(Index);
+}

@@ -1,0 +1,136 @@
+// Form3: the board server. It never shows a window: it listens, keeps one
+// entry per workstation connection, reassembles and dispatches requests and
+// sends answers and broadcasts. The request handlers live in brett.cpp,
+// anmeldung.cpp, verlauf.cpp and tausch.cpp.
+#pragma once
+
+#include "common/gemeinsam.h"
+#include "common/typen.h"
+#include "server/anfragen.h"
+#include "server/datenbank.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+// One connection's entry.
+struct SitzungsDaten {
+    int16_t belegt = 0;      // -1 while it holds a connection
+    QString zusatz;          // HIER_MEIN_NAME f2
+    QString rechnername;     // HIER_MEIN_NAME f1, kept after the connection ends
+    QString benutzer;
+    QString gruppe;
+    QString bemerkung;
+    int32_t login_nr = 0;    // -1 none, 0 administrator, else the LNr of the own place
+    int16_t darf_fremdsehen = 0;
+    int16_t darf_einstellen = 0;
+};
+
+constexpr int MAX_VERBINDUNGEN = 200;
+// A request is a few KB; a connection whose unfinished message grows beyond this is closed.
+constexpr qsizetype MAX_EMPFANGS_PUFFER = 1 << 20;
+
+class Form3 : public QObject, public Anfragen {
+    Q_OBJECT
+public:
+    explicit Form3(Gemeinsam& gemeinsam, QObject* parent = nullptr);
+    ~Form3() override;
+
+    // Form_Load: listen on g_port, then open the database and load board, statuses,
+    // MSNs and the administrator password. False when it cannot listen.
+    bool starte();
+    // The stop sequence of the callers: every connection closed, the table emptied.
+    void stoppe();
+    void stopp_winsock();
+
+    void Server_SendMessage(const QString& Message, int16_t Index, int16_t absender_index);
+    void hole_anz_clients();
+    void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
+    void tausche_login(int32_t quelle, int32_t ziel);
+
+    // The handlers that dispatch calls; tests put a recorder in place of the server's own.
+    void setze_anfragen(Anfragen* a) { anfragen = a ? a : this; }
+
+    // Messages for the user (the window layer shows them in a message box); always on stderr too.
+    std::function<void(const QString&)> meldung;
+    // The server's clock: status times and month files.
+    std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
+
+    uint16_t port() const;  // the port listened on (tests listen on 0)
+
+    // Anfragen: the server's own handlers.
+    void setze_farben(const QString& msg, int16_t index) override;
+    void setze_status(const QString& msg, int16_t index) override;
+    void aendere_mitarbeiter(const QString& msg, int16_t index) override;
+    void pruefe_login(const QString& msg, int16_t index) override;
+    void setze_passwort(const QString& msg, int16_t index) override;
+    void setze_info(const QString& msg, int16_t index) override;
+    void tausche_mitarbeiter(const QString& msg, int16_t index) override;
+    void setze_admin_pw(const QString& msg, int16_t index) override;
+    void hole_verlauf(const QString& msg, int16_t index) override;
+    void setze_msn(const QString& msg, int16_t index) override;
+    void sende_farben(int16_t index) override;
+    void sende_msn(int16_t index) override;
+    void sende_alle_mitarbeiter(int16_t index);
+
+    // State, named as the program names it.
+    Gemeinsam& gemeinsam;
+    int16_t anz_sockets = 0;
+    QList<SitzungsDaten> sitzungen{SitzungsDaten{}};
+    int16_t server_sendet = 0;
+    int16_t g_server_laeuft = 0;
+    std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
+    int16_t letztes_objekt = 0;
+    QString admin_pw;
+    Datenbank db;
+
+private:
+    // Socket i's side of the connection: buffers and queues for the two ordering guarantees.
+    struct Verbindung {
+        QPointer<QTcpSocket> socket;
+        QByteArray empfangs_puffer;
+        QStringList eingang;            // cut out, waiting for the request before them
+        bool in_arbeit = false;         // a request of this connection is being handled
+        QList<QByteArray> ausgang;      // hand-overs not yet given to the socket
+        qint64 offen = 0;               // bytes handed over, send-complete still due
+        uint64_t eingereiht = 0;        // hand-overs queued so far
+        uint64_t fertig = 0;            // hand-overs completed so far
+    };
+
+    void starte_server();
+    void verbindung_angefragt();
+    void nimm_an(QTcpSocket* neu);
+    void daten_angekommen(int16_t Index);
+    void verbindung_zu(int16_t Index, QTcpSocket* socket);
+    void schliesse_verbindung(int16_t Index);
+    void sende_user_liste();
+    void arbeite_eingang(int16_t Index);
+    void verarbeite_nachricht(const QString& msg, int16_t Index);
+    bool zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) const;
+    void gib_weiter(int16_t Index);
+    void gesendet(int16_t Index, qint64 bytes);
+    void melde(const QString& text);
+
+    void db_laden();
+    void lade_mitarbeiter();
+    void lade_status();
+    void lade_msn();
+    void haenge_verlauf_an(int32_t platz, const QString& zeit, int16_t status);
+
+    QString ordner_datei(const QString& name) const;
+
+    Anfragen* anfragen = this;
+    QTcpServer* Winsock0 = nullptr;
+    std::array<Verbindung, MAX_VERBINDUNGEN + 1> verbindungen;
+};

@@ -1,0 +1,65 @@
+// The monthly history files Verlauf/<year>-<month>.dat.
+#include "server/form3.h"
+
+#include "common/datei.h"
+#include "common/protokoll.h"
+#include "common/text.h"
+#include "common/zahl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString VERLAUF_ORDNER = QStringLiteral("Verlauf");
+
+// Only names the writer produces: digits, "-", month 1 to 12 without leading zero.
+bool ist_monatsname(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]+-([1-9]|1[0-2])$"));
+    return form.match(name).hasMatch();
+}
+
+}  // namespace
+
+void Form3::haenge_verlauf_an(int32_t platz, const QString& zeit, int16_t status)
+{
+    QDir ordner(gemeinsam.programm_ordner);
+    if (!ordner.exists(VERLAUF_ORDNER) && !ordner.mkdir(VERLAUF_ORDNER))
+        return;
+    const QDate heute = uhr().date();
+    QFile datei(ordner.filePath(QStringLiteral("%1/%2-%3.dat").arg(VERLAUF_ORDNER).arg(heute.year()).arg(heute.month())));
+    if (!datei.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString zeile = db_mitarbeiter[platz].Login + g_trenner + zeit + g_trenner + QString::number(status);
+    datei.write(nach_cp1252(zeile) + "\r\n");
+}
+
+void Form3::hole_verlauf(const QString& msg, int16_t index)
+{
+    const QStringList f = felder(msg);
+    const int16_t platz = zahl_oder_0<int16_t>(feld(f, 1));
+    const QString monat = feld(f, 2);
+    const QString pfad = QDir(gemeinsam.programm_ordner).filePath(VERLAUF_ORDNER + u'/' + monat + QStringLiteral(".dat"));
+
+    QString liste;
+    if (!ist_monatsname(monat) || datei_vorhanden(pfad) != 1) {
+        Server_SendMessage(QStringLiteral("HIER_KEIN_VERLAUF"), index, -1);
+    } else {
+        QFile datei(pfad);
+        if (datei.open(QIODevice::ReadOnly)) {
+            const QString login = db_mitarbeiter[platz].Login;
+            while (!datei.atEnd()) {
+                QByteArray zeile = datei.readLine();
+                while (zeile.endsWith('\n') || zeile.endsWith('\r'))
+                    zeile.chop(1);
+                const QStringList teile = aus_cp1252(zeile).split(QChar(9));
+                // A line the writer did not produce (fewer than three fields) is skipped.
+                if (teile.size() >= 3 && gleich_ohne_gross_klein(teile[0], login))
+                    liste += teile[1] + g_trenner + teile[2] + g_trenner;
+            }
+        }
+    }
+    Server_SendMessage(QStringLiteral("HIER_VERLAUF") + g_trenner + liste, index, -1);
+}

@@ -1,0 +1,34 @@
+#include "common/zahl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fall {
+    const char* text;
+    std::optional<int16_t> erwartet;
+};
+
+class Zahl16 : public testing::TestWithParam<Fall> {};
+
+TEST_P(Zahl16, LiestFuehrendeZahl)
+{
+    EXPECT_EQ(lies_zahl<int16_t>(QString::fromUtf8(GetParam().text)), GetParam().erwartet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texte, Zahl16, testing::Values(
+    Fall{"12", 12}, Fall{"", 0}, Fall{"abc", 0}, Fall{"7abc", 7}, Fall{"-3", -3}, Fall{"+4", 4},
+    Fall{"  9", 9}, Fall{"2.5", 2}, Fall{"3.5", 4}, Fall{"-2.5", -2}, Fall{"0.5", 0}, Fall{"1.5x", 2},
+    Fall{"2.51", 3}, Fall{"32767", 32767}, Fall{"32768", std::nullopt}, Fall{"-32768", -32768},
+    Fall{"-32769", std::nullopt}, Fall{"99999999999999999999", std::nullopt}, Fall{"1e3", 1},
+    Fall{"- 5", 0}, Fall{".5", 0}, Fall{"19", 19}));
+
+TEST(Zahl, BreiteDesZielfeldsEntscheidet)
+{
+    EXPECT_EQ(lies_zahl<int32_t>(u"8000"), 8000);
+    EXPECT_EQ(lies_zahl<int32_t>(u"2147483647"), 2147483647);
+    EXPECT_EQ(lies_zahl<int32_t>(u"2147483648"), std::nullopt);
+    EXPECT_EQ(zahl_oder_0<int16_t>(u"70000"), 0);
+}
+
+}  // namespace

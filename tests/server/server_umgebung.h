@@ -1,0 +1,39 @@
+// A real server on a free loopback port with its own program folder.
+#pragma once
+
+#include "common/gemeinsam.h"
+#include "server/form3.h"
+#include "test_hilfen.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct ServerUmgebung {
+    QTemporaryDir ordner;
+    Gemeinsam gemeinsam;
+    std::unique_ptr<Form3> server;
+
+    ServerUmgebung() { starte(); }
+
+    void starte()
+    {
+        gemeinsam.programm_ordner = ordner.path();
+        gemeinsam.g_port = 0;
+        server = std::make_unique<Form3>(gemeinsam);
+        server->starte();
+    }
+    void neu_starten()
+    {
+        server.reset();
+        starte();
+    }
+    uint16_t port() const { return server->port(); }
+    std::unique_ptr<Gegenstelle> verbinde()
+    {
+        auto g = std::make_unique<Gegenstelle>(port());
+        // The accept sequence ends with NEUE_MSN to the new connection.
+        EXPECT_FALSE(g->erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
+        return g;
+    }
+};

@@ -1,0 +1,330 @@
+// Connections, reassembly, dispatch with its rights and validity checks, and sending.
+#include "common/protokoll.h"
+#include "server/empfang.h"
+#include "server_umgebung.h"
+
+#include <QTcpServer>
+#include <QTimer>
+
+namespace {
+
+const QByteArray A = g_msg_anfang;
+const QByteArray E = g_msg_ende;
+
+struct Empfangsfall {
+    const char* name;
+    QByteArray vorher;            // what the buffer holds
+    QList<QByteArray> chunks;
+    QList<QByteArray> erwartet;   // payloads dispatched, in order
+    QByteArray rest;              // what the buffer holds afterwards
+};
+
+class Empfang : public testing::TestWithParam<Empfangsfall> {};
+
+TEST_P(Empfang, SchneidetNachrichtenAusDemStrom)
+{
+    const auto& fall = GetParam();
+    QByteArray puffer = fall.vorher;
+    QList<QByteArray> bekommen;
+    for (const QByteArray& c : fall.chunks)
+        bekommen += empfange_stueck(puffer, c);
+    EXPECT_EQ(bekommen, fall.erwartet);
+    EXPECT_EQ(puffer, fall.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Empfang, testing::Values(
+    Empfangsfall{"ganz", {}, {A + "LOGIN\ta" + E}, {"LOGIN\ta"}, {}},
+    Empfangsfall{"zwei_chunks", {}, {A + "LOG", "IN\ta" + E}, {"LOGIN\ta"}, {}},
+    Empfangsfall{"grenze_im_endezeichen", {}, {A + "X" + E.left(4), E.mid(4)}, {"X"}, {}},
+    Empfangsfall{"kurze_chunks", {}, {A, "X", E.left(3), E.mid(3, 3), E.mid(6)}, {"X"}, {}},
+    Empfangsfall{"zwei_in_einem", {}, {A + "X" + E + A + "Y" + E}, {"X", "Y"}, {}},
+    Empfangsfall{"text_vor_anfang", {}, {"ab" + A + "X" + E}, {"b" + A + "X"}, {}},
+    Empfangsfall{"ganzer_chunk_ersetzt_rest", A + "ALT", {A + "NEU" + E}, {"NEU"}, {}},
+    Empfangsfall{"kurzer_chunk_haengt_an", A + "XY" + E.left(2), {E.mid(2)}, {"XY"}, {}},
+    Empfangsfall{"leere_nachricht_uebersprungen", {}, {A + E + A + "X" + E}, {"X"}, {}},
+    Empfangsfall{"unvollstaendig", {}, {A + "X" + E.left(9)}, {}, A + "X" + E.left(9)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Records every call of the dispatch.
+struct Aufzeichner : Anfragen {
+    QStringList aufrufe;
+    void merke(const char* name, const QString& msg, int16_t i)
+    {
+        aufrufe.append(QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(i).arg(msg));
+    }
+    void setze_farben(const QString& m, int16_t i) override { merke("setze_farben", m, i); }
+    void setze_status(const QString& m, int16_t i) override { merke("setze_status", m, i); }
+    void aendere_mitarbeiter(const QString& m, int16_t i) override { merke("aendere_mitarbeiter", m, i); }
+    void pruefe_login(const QString& m, int16_t i) override { merke("pruefe_login", m, i); }
+    void setze_passwort(const QString& m, int16_t i) override { merke("setze_passwort", m, i); }
+    void setze_info(const QString& m, int16_t i) override { merke("setze_info", m, i); }
+    void tausche_mitarbeiter(const QString& m, int16_t i) override { merke("tausche_mitarbeiter", m, i); }
+    void setze_admin_pw(const QString& m, int16_t i) override { merke("setze_admin_pw", m, i); }
+    void hole_verlauf(const QString& m, int16_t i) override { merke("hole_verlauf", m, i); }
+    void setze_msn(const QString& m, int16_t i) override { merke("setze_msn", m, i); }
+    void sende_farben(int16_t) override {}
+    void sende_msn(int16_t i) override { merke("sende_msn", {}, i); }
+};
+
+struct Anmeldung {
+    int32_t login_nr;
+    int16_t fremdsehen;
+    int16_t einstellen;
+};
+constexpr Anmeldung KEINE{-1, 0, 0};
+constexpr Anmeldung ADMIN{0, 1, 1};
+constexpr Anmeldung LNR13{13, 0, 0};
+constexpr Anmeldung LNR13_SEHEN{13, 1, 0};
+constexpr Anmeldung LNR13_EINSTELLEN{13, 0, 1};
+
+struct Rechtefall {
+    Anmeldung anmeldung;
+    const char* anfrage;
+    bool zugelassen;
+};
+
+class Rechte : public testing::TestWithParam<Rechtefall> {
+protected:
+    ServerUmgebung umgebung;
+    Aufzeichner aufzeichner;
+};
+
+TEST_P(Rechte, NurZugelasseneAnfragenErreichenIhrenHandler)
+{
+    const auto& fall = GetParam();
+    umgebung.server->setze_anfragen(&aufzeichner);
+    Gegenstelle g(umgebung.port());
+    ASSERT_TRUE(warte_bis([&] { return !aufzeichner.aufrufe.isEmpty(); }));  // sende_msn of the accept
+    umgebung.server->setze_login(1, fall.anmeldung.login_nr, fall.anmeldung.fremdsehen, fall.anmeldung.einstellen);
+    aufzeichner.aufrufe.clear();
+    const QString anfrage = QString::fromUtf8(fall.anfrage);
+    g.sende(anfrage);
+    // A marker request that always passes shows the first one was handled (or dropped).
+    g.sende(QStringLiteral("NEUES_PASSWORT\tende"));
+    ASSERT_TRUE(warte_bis([&] { return aufzeichner.aufrufe.size() >= (fall.zugelassen ? 2 : 1); }));
+    EXPECT_EQ(aufzeichner.aufrufe.size(), fall.zugelassen ? 2 : 1) << fall.anfrage;
+    if (fall.zugelassen)
+        EXPECT_TRUE(aufzeichner.aufrufe[0].endsWith(QStringLiteral(" 1 ") + anfrage)) << aufzeichner.aufrufe[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte, testing::Values(
+    // always
+    Rechtefall{KEINE, "LOGIN\tx\ty\t0", true},
+    Rechtefall{KEINE, "NEUES_PASSWORT\ta\tb", true},
+    // row 2, 4, 8, 10, 11: the right to change settings
+    Rechtefall{KEINE, "NEUE_FARBEN\ta", false},
+    Rechtefall{LNR13_SEHEN, "NEUE_FARBEN\ta", false},
+    Rechtefall{LNR13_EINSTELLEN, "NEUE_FARBEN\ta", true},
+    Rechtefall{ADMIN, "NEUE_FARBEN\ta", true},
+    Rechtefall{LNR13, "MITARBEITER_ÄNDERN\t12\ta", false},
+    Rechtefall{ADMIN, "MITARBEITER_ÄNDERN\t12\ta", true},
+    Rechtefall{LNR13, "TAUSCHEN\t12\t40", false},
+    Rechtefall{ADMIN, "TAUSCHEN\t12\t40", true},
+    Rechtefall{LNR13_SEHEN, "HOLE_VERLAUF\t12\t2026-1", false},
+    Rechtefall{LNR13_EINSTELLEN, "HOLE_VERLAUF\t12\t2026-1", true},
+    Rechtefall{LNR13, "NEUE_MSN\t1", false},
+    Rechtefall{ADMIN, "NEUE_MSN\t1", true},
+    // row 3: own place, the right to change settings, or seeing the board and "per Telefon"
+    Rechtefall{KEINE, "STATUS_NEU\t12\t1\tz\tn", false},
+    Rechtefall{LNR13, "STATUS_NEU\t12\t1\tz\tn", true},
+    Rechtefall{LNR13, "STATUS_NEU\t40\t1\tz\tn", false},
+    Rechtefall{LNR13_EINSTELLEN, "STATUS_NEU\t40\t1\tz\tn", true},
+    Rechtefall{LNR13_SEHEN, "STATUS_NEU\t40\t1\tz\tper Telefon", true},
+    Rechtefall{LNR13_SEHEN, "STATUS_NEU\t40\t1\tz\tper telefon", false},
+    Rechtefall{LNR13, "STATUS_NEU\t40\t1\tz\tper Telefon", false},
+    Rechtefall{ADMIN, "STATUS_NEU\t40\t1\tz\tn", true},
+    // row 6: own LNr only
+    Rechtefall{LNR13, "PW_NEU\t13\tneu", true},
+    Rechtefall{LNR13, "PW_NEU\t7\tneu", false},
+    Rechtefall{ADMIN, "PW_NEU\t7\tneu", false},
+    Rechtefall{ADMIN, "PW_NEU\t0\tneu", false},
+    // row 7: own place or the right to change settings
+    Rechtefall{LNR13, "INFO_NEU\t12\tnotiz", true},
+    Rechtefall{LNR13_SEHEN, "INFO_NEU\t40\tnotiz", false},
+    Rechtefall{LNR13_EINSTELLEN, "INFO_NEU\t40\tnotiz", true},
+    // validity
+    Rechtefall{ADMIN, "HOLE_VERLAUF\t8000\t2026-1", false},
+    Rechtefall{ADMIN, "TAUSCHEN\t12\t-1", false},
+    Rechtefall{ADMIN, "TAUSCHEN\t12", true},
+    Rechtefall{ADMIN, "STATUS_NEU\t12\t20\tz\tn", false},
+    Rechtefall{ADMIN, "STATUS_NEU\t12\t-1\tz\tn", false},
+    Rechtefall{ADMIN, "STATUS_NEU\t7999\t19\tz\tn", true},
+    Rechtefall{ADMIN, "STATUS_NEU\t99999999999\t1\tz\tn", false},
+    Rechtefall{ADMIN, "INFO_NEU\t8000\tx", false},
+    Rechtefall{ADMIN, "MITARBEITER_ÄNDERN\t-1\tx", false},
+    Rechtefall{LNR13, "PW_NEU\t13.4\tneu", true},
+    Rechtefall{LNR13, "PW_NEU\t8001\tneu", false},
+    // unknown and case-different keywords
+    Rechtefall{ADMIN, "login\tx\ty\t0", false},
+    Rechtefall{ADMIN, "USER\tx", false},
+    Rechtefall{ADMIN, "", false}));
+
+TEST(Dispatch, HierMeinNameOhneZusatzSendetAlleClients)
+{
+    ServerUmgebung u;
+    auto a = u.verbinde();
+    auto b = u.verbinde();
+    a->vergiss();
+    b->vergiss();
+    a->sende(QStringLiteral("HIER_MEIN_NAME\t10.0.0.7"));
+    EXPECT_EQ(b->erwarte(QStringLiteral("ALLE_CLIENTS")), QStringLiteral("ALLE_CLIENTS\t10.0.0.7 -  - \r\n"));
+    EXPECT_EQ(a->erwarte(QStringLiteral("ALLE_CLIENTS")), QStringLiteral("ALLE_CLIENTS\t10.0.0.7 -  - \r\n"));
+    EXPECT_TRUE(u.server->sitzungen[1].zusatz.isEmpty());
+}
+
+TEST(Dispatch, AnfragenEinerVerbindungInReihenfolge)
+{
+    ServerUmgebung u;
+    Aufzeichner aufzeichner;
+    u.server->setze_anfragen(&aufzeichner);
+    Gegenstelle g(u.port());
+    ASSERT_TRUE(warte_bis([&] { return !aufzeichner.aufrufe.isEmpty(); }));
+    aufzeichner.aufrufe.clear();
+    QByteArray alle;
+    for (int i = 0; i < 50; ++i)
+        alle += A + "LOGIN\t" + QByteArray::number(i) + E;
+    g.sende_roh(alle);
+    ASSERT_TRUE(warte_bis([&] { return aufzeichner.aufrufe.size() == 50; }));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(aufzeichner.aufrufe[i], QStringLiteral("pruefe_login 1 LOGIN\t%1").arg(i));
+}
+
+TEST(Verbindungen, FreierEintragWirdWiederBenutzt)
+{
+    ServerUmgebung u;
+    auto a = u.verbinde();
+    auto b = u.verbinde();
+    auto c = u.verbinde();
+    ASSERT_EQ(u.server->anz_sockets, 3);
+    b->trenne();
+    ASSERT_TRUE(warte_bis([&] { return u.server->sitzungen[2].belegt == 0; }));
+    EXPECT_EQ(u.server->sitzungen[2].login_nr, -1);
+    auto d = u.verbinde();
+    EXPECT_EQ(u.server->anz_sockets, 3);
+    EXPECT_EQ(u.server->sitzungen[2].belegt, -1);
+}
+
+TEST(Verbindungen, ZweihundertUndEineVerbindung)
+{
+    ServerUmgebung u;
+    std::vector<std::unique_ptr<Gegenstelle>> alle;
+    for (int i = 0; i < MAX_VERBINDUNGEN; ++i)
+        alle.push_back(std::make_unique<Gegenstelle>(u.port()));
+    ASSERT_TRUE(warte_bis([&] { return u.server->anz_sockets == MAX_VERBINDUNGEN; }, 20000));
+    Gegenstelle zuviel(u.port());
+    EXPECT_TRUE(warte_bis([&] { return !zuviel.verbunden(); }));
+    EXPECT_EQ(u.server->anz_sockets, MAX_VERBINDUNGEN);
+    // The others are still served.
+    alle[199]->vergiss();
+    alle[0]->sende(QStringLiteral("HIER_MEIN_NAME\tletzter"));
+    EXPECT_FALSE(alle[199]->erwarte(QStringLiteral("ALLE_CLIENTS"), 10000).isEmpty());
+}
+
+TEST(Verbindungen, BelegterPortWirdGemeldet)
+{
+    QTcpServer besetzt;
+    ASSERT_TRUE(besetzt.listen(QHostAddress::Any, 0));
+    QTemporaryDir ordner;
+    Gemeinsam g;
+    g.programm_ordner = ordner.path();
+    g.g_port = besetzt.serverPort();
+    Form3 server(g);
+    QStringList gemeldet;
+    server.meldung = [&](const QString& t) { gemeldet.append(t); };
+    EXPECT_FALSE(server.starte());
+    ASSERT_FALSE(gemeldet.isEmpty());
+    EXPECT_TRUE(gemeldet[0].startsWith(QStringLiteral("Server Fehler: ")));
+}
+
+TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
+{
+    ServerUmgebung u;
+    auto flut = u.verbinde();
+    auto andere = u.verbinde();
+    const QByteArray block(64 * 1024, 'x');
+    flut->sende_roh(A);
+    for (int i = 0; i < 40 && flut->verbunden(); ++i) {
+        flut->sende_roh(block);
+        pumpe_fuer(2);
+    }
+    EXPECT_TRUE(warte_bis([&] { return !flut->verbunden(); }));
+    andere->vergiss();
+    andere->sende(QStringLiteral("HIER_MEIN_NAME\tnoch da"));
+    EXPECT_FALSE(andere->erwarte(QStringLiteral("ALLE_CLIENTS")).isEmpty());
+}
+
+struct Empfaengerfall {
+    const char* name;
+    int16_t index;
+    int16_t absender;
+    std::vector<bool> erreicht;  // connections 1..5
+};
+
+class Empfaenger : public testing::TestWithParam<Empfaengerfall> {};
+
+TEST_P(Empfaenger, ServerSendMessageErreichtGenauDie)
+{
+    const auto& fall = GetParam();
+    ServerUmgebung u;
+    std::vector<std::unique_ptr<Gegenstelle>> g;
+    for (int i = 0; i < 5; ++i)
+        g.push_back(u.verbinde());
+    g[3]->trenne();  // entry 4 is free
+    ASSERT_TRUE(warte_bis([&] { return u.server->sitzungen[4].belegt == 0; }));
+    for (auto& x : g)
+        x->vergiss();
+    u.server->Server_SendMessage(QStringLiteral("PROBE"), fall.index, fall.absender);
+    u.server->Server_SendMessage(QStringLiteral("ENDE"), -1, -1);
+    for (int i = 0; i < 5; ++i) {
+        if (i == 3)
+            continue;
+        ASSERT_FALSE(g[i]->erwarte(QStringLiteral("ENDE")).isEmpty());
+        EXPECT_EQ(g[i]->mit_wort(QStringLiteral("PROBE")).size(), fall.erreicht[i] ? 1 : 0) << "connection " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Muster, Empfaenger, testing::Values(
+    Empfaengerfall{"an_alle", -1, -1, {true, true, true, false, true}},
+    Empfaengerfall{"an_alle_ausser_2", -1, 2, {true, false, true, false, true}},
+    Empfaengerfall{"nur_an_5", 5, -1, {false, false, false, false, true}},
+    Empfaengerfall{"an_freien_eintrag", 4, -1, {false, false, false, false, false}},
+    Empfaengerfall{"ueber_anz_sockets", 9, -1, {false, false, false, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Senden, VerbindungEndetMittenInLangerNachricht)
+{
+    ServerUmgebung u;
+    auto langsam = u.verbinde();
+    auto andere = u.verbinde();
+    // The slow peer stops reading, so the long message stalls in its socket buffers.
+    langsam->socket->setReadBufferSize(1);
+    QObject::disconnect(langsam->socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
+    bool fertig = false;
+    QTimer::singleShot(300, [&] { langsam->trenne(); });
+    u.server->Server_SendMessage(QString(20'000'000, QChar('x')), 1, -1);
+    fertig = true;
+    EXPECT_TRUE(fertig);
+    EXPECT_EQ(u.server->server_sendet, 0);
+    ASSERT_TRUE(warte_bis([&] { return u.server->sitzungen[1].belegt == 0; }));
+    andere->vergiss();
+    u.server->Server_SendMessage(QStringLiteral("NOCH_DA"), -1, -1);
+    EXPECT_FALSE(andere->erwarte(QStringLiteral("NOCH_DA")).isEmpty());
+}
+
+TEST(Senden, NachrichtenMischenSichNicht)
+{
+    ServerUmgebung u;
+    auto g = u.verbinde();
+    g->vergiss();
+    const QString lang = QStringLiteral("LANG\t") + QString(300'000, QChar('a'));
+    // A message sent while the long one is still going out follows it whole.
+    QTimer::singleShot(0, [&] { u.server->Server_SendMessage(QStringLiteral("KURZ"), 1, -1); });
+    u.server->Server_SendMessage(lang, 1, -1);
+    ASSERT_FALSE(g->erwarte(QStringLiteral("KURZ")).isEmpty());
+    const QStringList alle = g->empfangen();
+    ASSERT_EQ(alle.size(), 2);
+    EXPECT_EQ(alle[0], lang);
+    EXPECT_EQ(alle[1], QStringLiteral("KURZ"));
+}
+
+}  // namespace

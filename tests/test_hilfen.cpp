@@ -1,0 +1,82 @@
+#include "test_hilfen.h"
+
+#include "common/protokoll.h"
+#include "common/text.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+bool warte_bis(const std::function<bool()>& bedingung, int ms)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung()) {
+        if (uhr.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+void pumpe_fuer(int ms)
+{
+    warte_bis([] { return false; }, ms);
+}
+
+Gegenstelle::Gegenstelle(uint16_t port) : socket(std::make_unique<QTcpSocket>())
+{
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { lies(); });
+    socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+    warte_bis([this] { return verbunden(); });
+}
+
+void Gegenstelle::sende(const QString& payload)
+{
+    sende_roh(g_msg_anfang + nach_cp1252(payload) + g_msg_ende);
+}
+
+void Gegenstelle::sende_roh(const QByteArray& bytes)
+{
+    socket->write(bytes);
+    socket->flush();
+}
+
+void Gegenstelle::lies()
+{
+    puffer.append(socket->readAll());
+    for (;;) {
+        const qsizetype anfang = puffer.indexOf(g_msg_anfang);
+        const qsizetype ende = puffer.indexOf(g_msg_ende, anfang + 1);
+        if (anfang < 0 || ende < 0)
+            return;
+        liste.append(aus_cp1252(QByteArrayView(puffer).sliced(anfang + 1, ende - anfang - 1)));
+        puffer.remove(0, ende + ENDE_LAENGE);
+    }
+}
+
+QString Gegenstelle::erwarte(const QString& wort, int ms)
+{
+    QString gefunden;
+    warte_bis([&] {
+        while (gelesen < liste.size()) {
+            const QString& p = liste[gelesen++];
+            if (schluesselwort(p) == wort) {
+                gefunden = p;
+                return true;
+            }
+        }
+        return false;
+    }, ms);
+    return gefunden;
+}
+
+QStringList Gegenstelle::mit_wort(const QString& wort) const
+{
+    QStringList treffer;
+    for (const QString& p : liste)
+        if (schluesselwort(p) == wort)
+            treffer.append(p);
+    return treffer;
+}

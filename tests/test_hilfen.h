@@ -1,0 +1,38 @@
+// Small helpers shared by the test executables.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+#include <functional>
+#include <memory>
+
+// Pumps the event loop until bedingung holds or ms milliseconds have passed.
+bool warte_bis(const std::function<bool()>& bedingung, int ms = 5000);
+// Pumps the event loop for ms milliseconds.
+void pumpe_fuer(int ms);
+
+// A raw peer on the wire: sends framed payloads and collects the payloads it receives.
+class Gegenstelle {
+public:
+    explicit Gegenstelle(uint16_t port);
+    bool verbunden() const { return socket->state() == QAbstractSocket::ConnectedState; }
+    void sende(const QString& payload);          // framed, Windows-1252
+    void sende_roh(const QByteArray& bytes);     // exactly these bytes
+    // Waits for the next payload whose keyword is wort; empty when none came in time.
+    QString erwarte(const QString& wort, int ms = 5000);
+    // Every payload received so far, in order.
+    QStringList empfangen() const { return liste; }
+    QStringList mit_wort(const QString& wort) const;
+    void vergiss() { liste.clear(); gelesen = 0; }
+    void trenne() { socket->abort(); }
+
+    std::unique_ptr<QTcpSocket> socket;
+
+private:
+    void lies();
+    QByteArray puffer;
+    QStringList liste;
+    qsizetype gelesen = 0;
+};
