@@ -140,17 +140,17 @@ void Form3::nimm_an(QTcpSocket* neu)
     Verbindung& v = verbindungen[i];
     if (v.socket)
         v.socket->deleteLater();
-    // The hand-over counters go on counting, so a wait for the old socket cannot match the new one.
     v.socket = neu;
     v.empfangs_puffer.clear();
-    v.eingang.clear();
-    v.ausgang.clear();
-    v.offen = 0;
-    v.fertig = v.eingereiht;
+    v.eingang.leeren();
+    v.ausgang.setze_geraet(neu);
     neu->setParent(this);
     neu->setReadBufferSize(MAX_EMPFANGS_PUFFER);
     connect(neu, &QTcpSocket::readyRead, this, [this, i] { daten_angekommen(i); });
-    connect(neu, &QTcpSocket::bytesWritten, this, [this, i](qint64 n) { gesendet(i, n); });
+    connect(neu, &QTcpSocket::bytesWritten, this, [this, i](qint64 n) {
+        if (verbindungen[i].ausgang.geschrieben(n))
+            server_sendet = 0;
+    });
     connect(neu, &QTcpSocket::disconnected, this, [this, i, neu] { verbindung_zu(i, neu); });
     connect(neu, &QTcpSocket::errorOccurred, this, [this, i, neu] { verbindung_zu(i, neu); });
 
@@ -170,10 +170,15 @@ void Form3::daten_angekommen(int16_t Index)
     if (!v.socket)
         return;
     const QByteArray chunk = v.socket->readAll();
-    if (chunk.isEmpty())
-        return;
+    if (!chunk.isEmpty())
+        empfange(Index, chunk);
+}
+
+void Form3::empfange(int16_t Index, const QByteArray& chunk)
+{
+    Verbindung& v = verbindungen[Index];
     for (const QByteArray& payload : empfange_stueck(v.empfangs_puffer, chunk))
-        v.eingang.append(aus_cp1252(payload));
+        v.eingang.anhaengen(payload);
     if (v.empfangs_puffer.size() > MAX_EMPFANGS_PUFFER) {
         // Never a request: the peer floods without ending its message.
         std::fprintf(stderr, "Tablomat: connection %d closed, message too long\n", int(Index));
@@ -181,19 +186,8 @@ void Form3::daten_angekommen(int16_t Index)
         verbindung_zu(Index, s);
         return;
     }
-    arbeite_eingang(Index);
-}
-
-// Requests of one connection run one after another, in arrival order.
-void Form3::arbeite_eingang(int16_t Index)
-{
-    Verbindung& v = verbindungen[Index];
-    if (v.in_arbeit)
-        return;
-    v.in_arbeit = true;
-    while (!v.eingang.isEmpty())
-        verarbeite_nachricht(v.eingang.takeFirst(), Index);
-    v.in_arbeit = false;
+    // Requests of one connection run one after another, in arrival order.
+    v.eingang.arbeite([this, Index](const QByteArray& payload) { verarbeite_nachricht(aus_cp1252(payload), Index); });
 }
 
 void Form3::verarbeite_nachricht(const QString& msg, int16_t Index)
@@ -282,10 +276,8 @@ void Form3::schliesse_verbindung(int16_t Index)
     s.darf_fremdsehen = 0;
     s.darf_einstellen = 0;
     Verbindung& v = verbindungen[Index];
-    v.eingang.clear();
-    v.ausgang.clear();
-    v.offen = 0;
-    v.fertig = v.eingereiht;  // ends every wait for this connection
+    v.eingang.leeren();
+    v.ausgang.setze_geraet(nullptr);  // ends every wait for this connection
     v.empfangs_puffer.clear();
     if (v.socket)
         v.socket->abort();
@@ -343,60 +335,22 @@ void Form3::Server_SendMessage(const QString& Message, int16_t Index, int16_t ab
     const QList<QByteArray> teile = in_stuecke(nach_cp1252(Message), STUECK_SERVER);
     const int16_t von = Index < 0 ? 1 : Index;
     const int16_t bis = Index < 0 ? anz_sockets : std::min(Index, anz_sockets);
-    struct Warten {
-        int16_t i;
-        QPointer<QTcpSocket> socket;
-        uint64_t ziel;
-    };
-    QList<Warten> warten_auf;
+    QList<std::pair<int16_t, uint64_t>> warten_auf;
     for (int16_t i = von; i <= bis; ++i) {
         if (i == absender_index || sitzungen[i].belegt != -1)
             continue;
-        Verbindung& v = verbindungen[i];
-        if (!v.socket || v.socket->state() != QAbstractSocket::ConnectedState)
-            continue;  // this recipient is gone; the others still get the message
-        const bool frei = v.offen == 0 && v.ausgang.isEmpty();
-        v.ausgang.append(teile);
-        v.eingereiht += teile.size();
-        if (frei) {
-            warten_auf.append({i, v.socket, v.eingereiht});
-            gib_weiter(i);
-        }
+        // A recipient that is gone is skipped; the others still get the message.
+        if (const uint64_t marke = verbindungen[i].ausgang.reihe_ein(teile))
+            warten_auf.append({i, marke});
     }
     if (warten_auf.isEmpty())
         return;
     server_sendet = -1;
     pumpe_bis([&] {
-        for (const Warten& w : warten_auf)
-            if (w.socket && verbindungen[w.i].socket == w.socket && verbindungen[w.i].fertig < w.ziel)
+        for (const auto& [i, marke] : warten_auf)
+            if (!verbindungen[i].ausgang.ist_gesendet(marke))
                 return false;
         return true;
     }, gemeinsam.g_ende);
     server_sendet = 0;
-}
-
-// Hands the next piece to the socket once the previous one is sent.
-void Form3::gib_weiter(int16_t Index)
-{
-    Verbindung& v = verbindungen[Index];
-    if (v.offen > 0 || v.ausgang.isEmpty() || !v.socket)
-        return;
-    const QByteArray teil = v.ausgang.takeFirst();
-    v.offen = teil.size();
-    if (v.socket->write(teil) != teil.size()) {
-        QTcpSocket* s = v.socket;
-        verbindung_zu(Index, s);
-    }
-}
-
-void Form3::gesendet(int16_t Index, qint64 bytes)
-{
-    Verbindung& v = verbindungen[Index];
-    server_sendet = 0;
-    v.offen -= bytes;
-    if (v.offen > 0)
-        return;
-    v.offen = 0;
-    ++v.fertig;
-    gib_weiter(Index);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/gemeinsam.h"
+#include "common/sendeschlange.h"
 #include "common/typen.h"
 #include "server/anfragen.h"
 #include "server/datenbank.h"
@@ -58,6 +59,8 @@ public:
     void hole_anz_clients();
     void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
     void tausche_login(int32_t quelle, int32_t ziel);
+    // Bytes received on connection Index: reassembled, then dispatched in order.
+    void empfange(int16_t Index, const QByteArray& chunk);
 
     // The handlers that dispatch calls; tests put a recorder in place of the server's own.
     void setze_anfragen(Anfragen* a) { anfragen = a ? a : this; }
@@ -96,16 +99,12 @@ public:
     Datenbank db;
 
 private:
-    // Socket i's side of the connection: buffers and queues for the two ordering guarantees.
+    // Socket i's side of the connection: its buffer and the queues for the two ordering guarantees.
     struct Verbindung {
         QPointer<QTcpSocket> socket;
         QByteArray empfangs_puffer;
-        QStringList eingang;            // cut out, waiting for the request before them
-        bool in_arbeit = false;         // a request of this connection is being handled
-        QList<QByteArray> ausgang;      // hand-overs not yet given to the socket
-        qint64 offen = 0;               // bytes handed over, send-complete still due
-        uint64_t eingereiht = 0;        // hand-overs queued so far
-        uint64_t fertig = 0;            // hand-overs completed so far
+        Eingangsschlange eingang;
+        Sendeschlange ausgang;
     };
 
     void starte_server();
@@ -115,11 +114,8 @@ private:
     void verbindung_zu(int16_t Index, QTcpSocket* socket);
     void schliesse_verbindung(int16_t Index);
     void sende_user_liste();
-    void arbeite_eingang(int16_t Index);
     void verarbeite_nachricht(const QString& msg, int16_t Index);
     bool zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) const;
-    void gib_weiter(int16_t Index);
-    void gesendet(int16_t Index, qint64 bytes);
     void melde(const QString& text);
 
     void db_laden();
