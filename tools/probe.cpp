@@ -154,5 +154,7 @@ int main(int argc, char* argv[])
     });
 
     sock.connectToHost(parser.value("host"), quint16(port));
-    return app.exec();
+    const int rc = app.exec();
+    sock.disconnect();  // closing on destruction must not report again
+    return rc;
 }

@@ -27,3 +27,14 @@ QString nachricht(const QString& wort, const QStringList& f)
 {
     return f.isEmpty() ? wort : wort + g_trenner + f.join(g_trenner);
 }
+
+std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chunk)
+{
+    if (chunk.size() >= ENDE_LAENGE && chunk.startsWith(g_msg_anfang) && chunk.endsWith(g_msg_ende))
+        puffer = chunk;
+    else
+        puffer.append(chunk);
+    if (puffer.size() < ENDE_LAENGE || !puffer.endsWith(g_msg_ende))
+        return std::nullopt;
+    return std::exchange(puffer, {});
+}

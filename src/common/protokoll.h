@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 inline const QByteArray g_msg_anfang("\x05", 1);
 inline const QByteArray g_msg_ende("\x02\x02\x02\x03\x03\x03\x04\x04\x04\x04", 10);
@@ -17,6 +18,11 @@ constexpr qsizetype STUECK_CLIENT = 32000;
 // The hand-overs of one framed payload: one when it fits a piece, else
 // L div size + 1 pieces with the markers on the first and the last.
 QList<QByteArray> in_stuecke(const QByteArray& payload, qsizetype stueck);
+
+// Takes a received chunk into a connection's buffer: a complete chunk replaces
+// what it held, anything else is appended. Once the buffer ends with the end
+// marker its whole text is returned and the buffer emptied; until then nothing.
+std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chunk);
 
 // Fields of a payload; field 0 is the keyword.
 QStringList felder(const QString& payload);

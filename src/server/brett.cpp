@@ -6,6 +6,9 @@
 #include "common/zeit.h"
 #include "server/crypt_text.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 QString spalte(const Tabelle& daten, qsizetype zeile, qsizetype spalte)
@@ -174,34 +177,58 @@ void Form3::setze_msn(const QString& msg, int16_t)
         Server_SendMessage(msg, -1, -1);
 }
 
-// Built in one pass: every field followed by a TAB.
+namespace {
+
+// A 16-bit number as decimal digits, without a temporary string.
+struct Ziffern {
+    char z[8];
+    qsizetype n;
+    explicit Ziffern(int16_t wert) : n(std::to_chars(z, z + sizeof z, wert).ptr - z) {}
+};
+
+}  // namespace
+
+// Up to 200 logins may ask for the 1 MB board at once, so it is sized first and
+// then written in one pass: no reallocation and no temporary per field.
+// Every field is followed by a TAB.
 void Form3::sende_alle_mitarbeiter(int16_t index)
 {
-    QString text;
-    text.reserve((letztes_objekt + 1) * 96 + 32);
-    const QChar tab(9);
-    text += QStringLiteral("ALLE_MITARBEITER");
-    text += tab;
-    text += zahl_text(letztes_objekt);
-    text += tab;
+    const QString wort = QStringLiteral("ALLE_MITARBEITER");
+    qsizetype laenge = wort.size() + 1 + Ziffern(letztes_objekt).n + 1;
     for (int k = 0; k <= letztes_objekt; ++k) {
         const MitarbeiterDaten& m = db_mitarbeiter[k];
-        for (const QString* t : {&m.Nachname, &m.Vorname, &m.Login, &m.Notiz}) {
-            text += *t;
-            text += tab;
-        }
-        text += zahl_text(m.Status);
-        text += tab;
-        for (const QString* t : {&m.Anzeige, &m.Funktion, &m.Telefon}) {
-            text += *t;
-            text += tab;
-        }
-        for (int16_t n : {m.darf_fremdsehen, m.darf_einstellen, m.ist_label}) {
-            text += zahl_text(n);
-            text += tab;
-        }
-        text += m.Zeit;
-        text += tab;
+        laenge += m.Nachname.size() + m.Vorname.size() + m.Login.size() + m.Notiz.size() + m.Anzeige.size()
+                  + m.Funktion.size() + m.Telefon.size() + m.Zeit.size() + Ziffern(m.Status).n
+                  + Ziffern(m.darf_fremdsehen).n + Ziffern(m.darf_einstellen).n + Ziffern(m.ist_label).n + 12;
+    }
+    QString text(laenge, Qt::Uninitialized);
+    QChar* p = text.data();
+    auto feld = [&p](QStringView t) {
+        p = std::copy(t.begin(), t.end(), p);
+        *p++ = QChar(9);
+    };
+    auto zahl = [&p](int16_t n) {
+        const Ziffern z(n);
+        for (qsizetype i = 0; i < z.n; ++i)
+            *p++ = QLatin1Char(z.z[i]);
+        *p++ = QChar(9);
+    };
+    feld(wort);
+    zahl(letztes_objekt);
+    for (int k = 0; k <= letztes_objekt; ++k) {
+        const MitarbeiterDaten& m = db_mitarbeiter[k];
+        feld(m.Nachname);
+        feld(m.Vorname);
+        feld(m.Login);
+        feld(m.Notiz);
+        zahl(m.Status);
+        feld(m.Anzeige);
+        feld(m.Funktion);
+        feld(m.Telefon);
+        zahl(m.darf_fremdsehen);
+        zahl(m.darf_einstellen);
+        zahl(m.ist_label);
+        feld(m.Zeit);
     }
     Server_SendMessage(text, index, -1);
 }

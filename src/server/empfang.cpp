@@ -4,13 +4,11 @@
 
 QList<QByteArray> empfange_stueck(QByteArray& puffer, const QByteArray& chunk)
 {
-    if (chunk.size() >= ENDE_LAENGE && chunk.startsWith(g_msg_anfang) && chunk.endsWith(g_msg_ende))
-        puffer = chunk;
-    else
-        puffer.append(chunk);
-    if (puffer.size() < ENDE_LAENGE || !puffer.endsWith(g_msg_ende))
+    const auto ganz = nimm_stueck(puffer, chunk);
+    if (!ganz)
         return {};
-    const QByteArray text = std::exchange(puffer, {});
+    const QByteArray& text = *ganz;
+    // Cut at every end marker; each piece loses its first character, the start marker.
     QList<QByteArray> nachrichten;
     qsizetype von = 0;
     for (qsizetype ende; (ende = text.indexOf(g_msg_ende, von)) >= 0; von = ende + ENDE_LAENGE)

@@ -146,6 +146,9 @@ void Form3::nimm_an(QTcpSocket* neu)
     v.ausgang.setze_geraet(neu);
     neu->setParent(this);
     neu->setReadBufferSize(MAX_EMPFANGS_PUFFER);
+    // Every message is one hand-over already; Nagle would hold a broadcast back
+    // until the workstation's delayed ACK of the previous one (up to 40 ms).
+    neu->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(neu, &QTcpSocket::readyRead, this, [this, i] { daten_angekommen(i); });
     connect(neu, &QTcpSocket::bytesWritten, this, [this, i](qint64 n) {
         if (verbindungen[i].ausgang.geschrieben(n))

@@ -17,7 +17,9 @@ const QString VERLAUF_ORDNER = QStringLiteral("Verlauf");
 // Only names the writer produces: digits, "-", month 1 to 12 without leading zero.
 bool ist_monatsname(const QString& name)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9]+-([1-9]|1[0-2])$"));
+    // Anchored on the whole text: "$" would also let a name end in a line break.
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+-([1-9]|1[0-2])")));
     return form.match(name).hasMatch();
 }
 

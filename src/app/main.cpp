@@ -1,0 +1,26 @@
+// Tablomat: the presence and status board. Nothing here but start-up.
+#include "mainwindow/main_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tablomat"));
+    QCommandLineParser optionen;
+    optionen.addHelpOption();
+    const QCommandLineOption ordner(QStringLiteral("folder"), QStringLiteral("program folder (server.ini, Mitarbeiter.db, Verlauf/)"),
+                                    QStringLiteral("DIR"), QCoreApplication::applicationDirPath());
+    optionen.addOption(ordner);
+    optionen.process(app);
+    const QString pfad = QDir(optionen.value(ordner)).absolutePath();
+    if (!QDir().mkpath(pfad))
+        return 1;
+
+    Form1 fenster(pfad);
+    fenster.Form_Load();
+    fenster.show();
+    return app.exec();
+}

@@ -1,0 +1,399 @@
+#include "client/arbeitsplatz.h"
+
+#include "common/farbe.h"
+#include "common/protokoll.h"
+#include "common/text.h"
+#include "common/warten.h"
+#include "common/zahl.h"
+
+#include <QDateTime>
+#include <QThread>
+#include <optional>
+
+namespace {
+
+float sekunden_seit_mitternacht()
+{
+    return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+}
+
+std::optional<int32_t> platz_aus(const QString& text)
+{
+    const auto k = lies_zahl<int32_t>(text);
+    if (!k || *k < 0 || *k >= ANZ_PLAETZE)
+        return std::nullopt;
+    return k;
+}
+
+bool ist_status(int32_t s) { return s >= 0 && s < ANZ_STATUS; }
+
+}  // namespace
+
+QList<QByteArray> schneide_antworten(QByteArray& puffer, const QByteArray& chunk)
+{
+    const auto ganz = nimm_stueck(puffer, chunk);
+    if (!ganz)
+        return {};
+    const QByteArray& text = *ganz;
+    QList<QByteArray> nachrichten;
+    qsizetype anfang = text.indexOf(g_msg_anfang);
+    while (anfang >= 0) {
+        const qsizetype naechster = text.indexOf(g_msg_anfang, anfang + 1);
+        const qsizetype ende = naechster < 0 ? text.size() : naechster;
+        const qsizetype laenge = ende - anfang - 1;  // the part after its start marker
+        if (laenge >= ENDE_LAENGE)
+            nachrichten.append(text.sliced(anfang + 1, laenge - ENDE_LAENGE));
+        anfang = naechster;
+    }
+    return nachrichten;
+}
+
+Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, QObject* parent)
+    : QObject(parent), gemeinsam(g), ui(o), tageszeit(sekunden_seit_mitternacht)
+{
+    timer.setInterval(1);
+    connect(&timer, &QTimer::timeout, this, &Arbeitsplatz::timer_tick);
+    connect(&Winsock1, &QTcpSocket::connected, this, [this] { ausgang.setze_geraet(&Winsock1); });
+    connect(&Winsock1, &QTcpSocket::disconnected, this, [this] { ausgang.setze_geraet(nullptr); });
+    connect(&Winsock1, &QTcpSocket::errorOccurred, this, [this] {
+        winsock_fehler = true;
+        ausgang.setze_geraet(nullptr);
+    });
+    connect(&Winsock1, &QTcpSocket::bytesWritten, this, [this](qint64 n) {
+        if (ausgang.geschrieben(n))
+            client_sendet = 0;
+    });
+    connect(&Winsock1, &QTcpSocket::readyRead, this, [this] {
+        // readyRead is not emitted again while this runs, and a handler may keep the
+        // event loop running (a message box): what arrived meanwhile is read here.
+        while (Winsock1.bytesAvailable() > 0)
+            empfange_daten(Winsock1.readAll());
+    });
+}
+
+Arbeitsplatz::~Arbeitsplatz()
+{
+    // A connected socket reports its close while it is destroyed, after the
+    // queues its handlers touch are gone.
+    Winsock1.disconnect(this);
+}
+
+void Arbeitsplatz::starte_timer() { timer.start(); }
+void Arbeitsplatz::stoppe_timer() { timer.stop(); }
+
+int16_t Arbeitsplatz::winsock_zustand() const
+{
+    switch (Winsock1.state()) {
+    case QAbstractSocket::UnconnectedState: return winsock_fehler ? sckError : sckClosed;
+    case QAbstractSocket::HostLookupState: return sckResolvingHost;
+    case QAbstractSocket::ConnectingState: return sckConnecting;
+    case QAbstractSocket::ConnectedState: return sckConnected;
+    case QAbstractSocket::BoundState: return sckOpen;
+    case QAbstractSocket::ListeningState: return sckListening;
+    case QAbstractSocket::ClosingState: return sckClosing;
+    }
+    return sckError;
+}
+
+void Arbeitsplatz::timer_tick()
+{
+    if (gemeinsam.g_ende == 1)
+        return;
+    const float t = tageszeit();
+    if ((t - letzter_lauf) * 1000 > 1000) {
+        letzter_lauf = tageszeit();
+        if (timer_aktiv == 0)
+            pruefe_verbindung();
+    }
+    if (t < letzter_lauf)
+        letzter_lauf = t;  // past midnight the time of day starts again at 0
+}
+
+void Arbeitsplatz::pruefe_verbindung()
+{
+    if (gemeinsam.g_ende == 1)
+        return;
+    timer_aktiv = 1;
+    switch (winsock_zustand()) {
+    case sckClosed:
+    case sckError:
+        verbinde_server();
+        ui.zeige_server_farbe(FARBE_ROT);
+        break;
+    case sckConnectionPending:
+    case sckResolvingHost:
+        break;
+    case sckConnecting:
+    case sckClosing:
+        ui.zeige_server_farbe(FARBE_ROT);
+        verbinde_server();
+        break;
+    case sckConnected:
+        ui.zeige_server_farbe(FARBE_GRUEN);
+        break;
+    default:
+        ui.zeige_server_farbe(FARBE_ROT);
+        break;
+    }
+    if (capi_aktiv != 0) {
+        if (capi_hole_nachricht)
+            capi_hole_nachricht();
+        ui.zeige_capi_farbe(FARBE_GRUEN);
+    } else {
+        ui.zeige_capi_farbe(FARBE_ROT);
+    }
+    timer_aktiv = 0;
+}
+
+void Arbeitsplatz::verbinde_server()
+{
+    if (verbinde_aktiv == 1 || gemeinsam.g_ende == 1)
+        return;
+    verbinde_aktiv = 1;
+    if (Winsock1.state() != QAbstractSocket::UnconnectedState)
+        Winsock1.abort();
+    const QDateTime anfang = QDateTime::currentDateTime();
+    do
+        pumpe_einmal();
+    while (Winsock1.state() != QAbstractSocket::UnconnectedState && gemeinsam.g_ende != 1
+           && anfang.secsTo(QDateTime::currentDateTime()) <= 5);
+
+    if (g_server_ip.isEmpty()) {
+        ui.meldung(QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
+                                  "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
+        ui.zeige_einstellungen();
+        // Only a value that reads as exactly 1 counts; 1.4 or 0.6 do not.
+        if (lies_wert(ini.lese_ini(ini::IST_SERVER)) == 1.0) {
+            if (!ui.lokaler_server_laeuft())
+                ui.starte_lokalen_server();
+        } else if (ui.lokaler_server_laeuft()) {
+            ui.stoppe_lokalen_server();
+        }
+    }
+    // The address just stored in the settings window is used at once.
+    if (gemeinsam.g_ende == 1 || g_server_ip.isEmpty()) {
+        verbinde_aktiv = gemeinsam.g_ende == 1 ? 1 : 0;
+        return;
+    }
+    winsock_fehler = false;
+    Winsock1.connectToHost(g_server_ip, gemeinsam.g_port);
+    const QDateTime start = QDateTime::currentDateTime();
+    do {
+        warte(100);
+        pumpe_einmal();
+    } while (start.secsTo(QDateTime::currentDateTime()) <= 5 && Winsock1.state() != QAbstractSocket::ConnectedState
+             && gemeinsam.g_ende != 1 && !winsock_fehler);
+
+    if (Winsock1.state() == QAbstractSocket::ConnectedState) {
+        Client_SendMessage(nachricht(QStringLiteral("HIER_MEIN_NAME"), {Winsock1.localAddress().toString(), QString()}));
+        const bool admin = g_benutzer_nr == 0 && g_darf_einstellen == 1;
+        if (g_benutzer_nr >= 1 || admin)
+            Client_SendMessage(nachricht(QStringLiteral("LOGIN"), {g_eigenes_login, g_passwort,
+                                                                   admin ? QStringLiteral("1") : QStringLiteral("0")}));
+    }
+    verbinde_aktiv = 0;
+}
+
+void Arbeitsplatz::warte(int32_t ms)
+{
+    int32_t gezaehlt = 0;
+    do {
+        QThread::msleep(40);
+        pumpe_einmal();
+        gezaehlt += 40;
+    } while (gezaehlt <= ms && gemeinsam.g_ende != 1);
+}
+
+void Arbeitsplatz::Client_SendMessage(const QString& msg)
+{
+    if (Winsock1.state() != QAbstractSocket::ConnectedState)
+        return;
+    const uint64_t marke = ausgang.reihe_ein(in_stuecke(nach_cp1252(msg), STUECK_CLIENT));
+    if (marke == 0)
+        return;  // queued behind a message still going out
+    client_sendet = -1;
+    pumpe_bis([&] { return ausgang.ist_gesendet(marke); }, gemeinsam.g_ende);
+    client_sendet = 0;
+}
+
+void Arbeitsplatz::empfange_daten(const QByteArray& daten)
+{
+    for (const QByteArray& payload : schneide_antworten(puffer, daten))
+        eingang.anhaengen(payload);
+    eingang.arbeite([this](const QByteArray& payload) { verarbeite_antwort(aus_cp1252(payload)); });
+}
+
+void Arbeitsplatz::schliesse_verbindung()
+{
+    if (Winsock1.state() != QAbstractSocket::UnconnectedState)
+        Winsock1.abort();
+    client_sendet = 0;
+}
+
+void Arbeitsplatz::verarbeite_antwort(const QString& payload)
+{
+    const QStringList f = felder(payload.isEmpty() ? g_trenner : payload);
+    const QString& wort = f[0];
+    if (wort == u"ALLE_CLIENTS")
+        return;
+    if (wort == u"ALLE_MITARBEITER")
+        uebernehme_mitarbeiter(f);
+    else if (wort == u"NEUE_FARBEN")
+        uebernehme_farben(f);
+    else if (wort == u"NEUER_STATUS")
+        uebernehme_status(f);
+    else if (wort == u"MITARBEITER_\u00C4NDERN")
+        uebernehme_mitarbeiterdaten(f);
+    else if (wort == u"LOGIN_STATUS")
+        uebernehme_login_status(f);
+    else if (wort == u"PW_NEU_OK")
+        g_passwort = feld(f, 1);
+    else if (wort == u"ADMIN_PW_NEU")
+        return;
+    else if (wort == u"LOGIN_DOPPELT")
+        ui.meldung(QStringLiteral("Login wird schon verwendet"));
+    else if (wort == u"HIER_KEIN_VERLAUF")
+        ui.meldung(QStringLiteral("Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"));
+    else if (wort == u"HIER_VERLAUF")
+        ui.zeige_verlauf(payload);
+    else if (wort == u"NEUE_MSN")
+        uebernehme_msn(f);
+}
+
+// Each handler stops at the first value it cannot use; what it applied stays.
+void Arbeitsplatz::uebernehme_mitarbeiter(const QStringList& f)
+{
+    const auto letzter = lies_zahl<int16_t>(feld(f, 1));
+    if (!letzter || *letzter < 0)
+        return;
+    anz_mitarbeiter = int16_t(std::min<int>(*letzter, ANZ_PLAETZE - 1) + 1);
+    for (int k = 0; k < anz_mitarbeiter; ++k) {
+        const qsizetype b = 2 + 12 * qsizetype(k);
+        MitarbeiterDaten& m = mitarbeiter_liste[k];
+        m.Nachname = feld(f, b);
+        m.Vorname = feld(f, b + 1);
+        m.Login = feld(f, b + 2);
+        m.Notiz = feld(f, b + 3);
+        const auto status = lies_zahl<int16_t>(feld(f, b + 4));
+        if (!status)
+            return;
+        m.Status = *status;
+        m.Anzeige = feld(f, b + 5);
+        m.Funktion = feld(f, b + 6);
+        m.Telefon = feld(f, b + 7);
+        for (auto [ziel, i] : {std::pair{&m.darf_fremdsehen, 8}, {&m.darf_einstellen, 9}, {&m.ist_label, 10}}) {
+            const auto n = lies_zahl<int16_t>(feld(f, b + i));
+            if (!n)
+                return;
+            *ziel = *n;
+        }
+        m.Zeit = feld(f, b + 11);
+    }
+    ui.baue_tabelle();
+}
+
+void Arbeitsplatz::uebernehme_farben(const QStringList& f)
+{
+    StatusListe& liste = gemeinsam.status_liste;
+    for (int i = 0; i < ANZ_STATUS; ++i)
+        liste[i].Name = feld(f, i + 1);
+    for (int i = 0; i < ANZ_STATUS; ++i) {
+        const auto farbe = lies_zahl<int32_t>(feld(f, i + 1 + ANZ_STATUS));
+        if (!farbe)
+            break;
+        liste[i].Farbe = *farbe;
+    }
+    ui.zeige_statusliste();
+}
+
+void Arbeitsplatz::uebernehme_status(const QStringList& f)
+{
+    const auto k = platz_aus(feld(f, 1));
+    if (!k)
+        return;
+    const auto s = lies_zahl<int16_t>(feld(f, 2));
+    if (!s)
+        return;
+    const QString zeit = feld(f, 3).left(16);
+    MitarbeiterDaten& m = mitarbeiter_liste[*k];
+    m.Status = *s;
+    m.Zeit = zeit;
+    m.Notiz = feld(f, 4);
+    if (!ist_status(*s))
+        return;  // no colour for it
+    const int32_t farbe = gemeinsam.status_liste[*s].Farbe;
+    if (g_darf_fremdsehen == 1)
+        ui.zeichne_zelle(*k);
+    const bool eigener = g_benutzer_nr == *k + 1;
+    if ((eigener || g_darf_fremdsehen == 1) && !m.Anzeige.isEmpty())
+        ui.neuer_verlauf_eintrag(zeit + QStringLiteral("   ") + m.Anzeige + QStringLiteral("\r\n") + m.Notiz, farbe);
+    if (eigener)
+        ui.zeige_eigenen_status({g_login_name, farbe, zeit, m.Notiz});
+}
+
+void Arbeitsplatz::uebernehme_mitarbeiterdaten(const QStringList& f)
+{
+    const auto k = platz_aus(feld(f, 1));
+    if (!k)
+        return;
+    MitarbeiterDaten& m = mitarbeiter_liste[*k];
+    m.Nachname = feld(f, 2);
+    m.Vorname = feld(f, 3);
+    m.Login = feld(f, 4);
+    m.Anzeige = feld(f, 5);
+    m.Telefon = feld(f, 6);
+    m.Funktion = feld(f, 7);
+    for (auto [ziel, i] : {std::pair{&m.darf_fremdsehen, 8}, {&m.darf_einstellen, 9}, {&m.ist_label, 10}}) {
+        const auto n = lies_zahl<int16_t>(feld(f, i));
+        if (!n)
+            return;
+        *ziel = *n;
+    }
+    if (!g_eigenes_login.isEmpty() && gleich_ohne_gross_klein(g_eigenes_login, m.Login))
+        g_benutzer_nr = *k + 1;
+    ui.baue_tabelle();
+}
+
+void Arbeitsplatz::uebernehme_login_status(const QStringList& f)
+{
+    const auto ergebnis = lies_zahl<int16_t>(feld(f, 1));
+    if (!ergebnis)
+        return;
+    const auto fremdsehen = lies_zahl<int16_t>(feld(f, 2));
+    if (!fremdsehen)
+        return;
+    g_darf_fremdsehen = *fremdsehen;
+    const auto einstellen = lies_zahl<int16_t>(feld(f, 3));
+    if (!einstellen)
+        return;
+    g_darf_einstellen = *einstellen;
+    g_login_name = feld(f, 4);
+    g_eigene_zeit = feld(f, 5);
+    const auto status = lies_zahl<int16_t>(feld(f, 6));
+    if (!status)
+        return;
+    g_eigener_status = *status;
+    const auto nr = lies_zahl<int32_t>(feld(f, 7));
+    if (!nr)
+        return;
+    g_benutzer_nr = *nr;
+    g_eigene_notiz = feld(f, 8);
+    g_eigenes_login = *ergebnis == 0 && g_benutzer_nr >= 1 ? ui.login_feld() : QString();
+
+    if (!ist_status(g_eigener_status))
+        return;  // no colour for the own-status box
+    ui.zeige_eigenen_status({g_login_name, gemeinsam.status_liste[g_eigener_status].Farbe, g_eigene_zeit, g_eigene_notiz});
+    switch (*ergebnis) {
+    case 0: ui.login_angenommen(g_darf_fremdsehen == 0); break;
+    case 1: ui.meldung(QStringLiteral("Login nicht gefunden")); break;
+    case 2: ui.meldung(QStringLiteral("Falsches Passwort")); break;
+    case 3: ui.meldung(QStringLiteral("Falsches Admin-Passwort")); break;
+    default: break;
+    }
+}
+
+void Arbeitsplatz::uebernehme_msn(const QStringList& f)
+{
+    for (int i = 0; i < ANZ_MSN; ++i)
+        gemeinsam.msn_liste[i] = feld(f, i + 1);
+}

@@ -1,0 +1,91 @@
+// The workstation client: the one connection to the board server with its
+// watchdog, sending and reassembly, the copies of board, statuses and MSNs,
+// and the logged-in user's state.
+#pragma once
+
+#include "client/ini_datei.h"
+#include "client/oberflaeche.h"
+#include "common/gemeinsam.h"
+#include "common/sendeschlange.h"
+#include "common/typen.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// The socket states the watchdog reacts to.
+enum WinsockZustand : int16_t {
+    sckClosed = 0, sckOpen = 1, sckListening = 2, sckConnectionPending = 3, sckResolvingHost = 4,
+    sckHostResolved = 5, sckConnecting = 6, sckConnected = 7, sckClosing = 8, sckError = 9,
+};
+
+// The workstation's reassembly: whole messages are cut at their start markers;
+// text before the first one is dropped.
+QList<QByteArray> schneide_antworten(QByteArray& puffer, const QByteArray& chunk);
+
+class Arbeitsplatz : public QObject {
+    Q_OBJECT
+public:
+    Arbeitsplatz(Gemeinsam& gemeinsam, Oberflaeche& oberflaeche, QObject* parent = nullptr);
+    ~Arbeitsplatz() override;
+
+    void starte_timer();   // the 1 ms timer that drives the watchdog
+    void stoppe_timer();
+    void timer_tick();
+    void pruefe_verbindung();
+    void verbinde_server();
+    void warte(int32_t ms);
+    void Client_SendMessage(const QString& msg);
+    void empfange_daten(const QByteArray& daten);
+    void verarbeite_antwort(const QString& payload);
+    int16_t winsock_zustand() const;
+    // Shutdown: the socket closed, nothing waited for.
+    void schliesse_verbindung();
+
+    Gemeinsam& gemeinsam;
+    Oberflaeche& ui;
+    IniDatei ini;
+    QTcpSocket Winsock1;
+    QString g_server_ip;
+    int16_t capi_aktiv = 0;
+    std::function<void()> capi_hole_nachricht;  // one ISDN event per watchdog run
+    // Seconds since midnight; tests set the clock.
+    std::function<float()> tageszeit;
+
+    int16_t client_sendet = 0;
+    int16_t timer_aktiv = 0;
+    float letzter_lauf = 0;
+    int16_t verbinde_aktiv = 0;
+    QByteArray puffer;
+
+    std::array<MitarbeiterDaten, ANZ_PLAETZE> mitarbeiter_liste;
+    int16_t anz_mitarbeiter = 0;
+
+    QString g_login_name;
+    QString g_passwort;
+    int32_t g_benutzer_nr = 0;
+    int16_t g_darf_fremdsehen = 0;
+    int16_t g_darf_einstellen = 0;
+    QString g_eigene_zeit;
+    int16_t g_eigener_status = 0;
+    QString g_eigene_notiz;
+    QString g_eigenes_login;
+
+private:
+    void uebernehme_mitarbeiter(const QStringList& f);
+    void uebernehme_farben(const QStringList& f);
+    void uebernehme_status(const QStringList& f);
+    void uebernehme_mitarbeiterdaten(const QStringList& f);
+    void uebernehme_login_status(const QStringList& f);
+    void uebernehme_msn(const QStringList& f);
+
+    QTimer timer;
+    bool winsock_fehler = false;  // the last attempt failed: state 9 until the next one
+    Sendeschlange ausgang;
+    Eingangsschlange eingang;
+};

@@ -1,0 +1,273 @@
+// The board commands of the main window: mouse on the board, the cell menu,
+// moves, and the page and geometry choices.
+#include "mainwindow/main_window.h"
+
+#include "common/protokoll.h"
+#include "common/zahl.h"
+#include "mainwindow/brett_grid.h"
+#include "mainwindow/sev_grid.h"
+#include "widgets/farben.h"
+#include "widgets/meldung.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+constexpr int SPALTEN_MIN = 2, SPALTEN_ANZAHL = 9;  // 2 .. 10
+constexpr int ZEILEN_ANZAHL = 8;                    // 5 .. 40 in steps of 5
+
+int spalten_an(int position) { return position + SPALTEN_MIN; }
+int zeilen_an(int position) { return 5 * (position + 1); }
+
+// A stored position: -1 stands for the list's own default; anything else outside it counts as 0.
+int position_aus(const QString& wert, int bei_minus_eins, int anzahl)
+{
+    const int p = zahl_oder_0<int16_t>(wert);
+    if (p == -1)
+        return bei_minus_eins;
+    return p >= 0 && p < anzahl ? p : 0;
+}
+
+int runde(double x) { return int(std::nearbyint(x)); }
+
+}  // namespace
+
+void Form1::grid_Mitarbeiter_MouseDown(int32_t row, int32_t col, int16_t button)
+{
+    if (client.g_darf_einstellen != 1) {
+        zeige_meldung(QStringLiteral("Nicht erlaubt"));
+        return;
+    }
+    if (row < 1 || col < 1 || col > ansicht.g_anz_spalten)
+        return;
+    const int32_t c = (row - 1) * ansicht.g_anz_spalten + col - 1;
+    const int32_t i = ansicht.g_seite * ansicht.g_anz_zellen + c;
+    if (c >= ansicht.g_anz_zellen || i >= ANZ_PLAETZE)
+        return;
+    g_zelle_maus = c;
+    g_auswahl = i;
+    if (button == 1) {
+        frame_status->hide();
+        ziehen = 1;
+        grid_Mitarbeiter->beginne_ziehen();
+    } else if (button == 2) {
+        const Twips f3 = twips_von(Frame3);
+        const int gitter = twips_von(grid_Mitarbeiter).breite;
+        const int menue = twips_von(frame_status).breite;
+        int x = f3.links + runde(double(gitter) * col) / ansicht.g_anz_spalten;
+        if (x + menue > f3.links + f3.breite)
+            x = f3.links + runde(double(gitter) * (col - 1)) / ansicht.g_anz_spalten - menue + 140;
+        frame_status->move(twips_zu_pixel(x), twips_zu_pixel(f3.oben + 200));
+        label_info->setText(client.mitarbeiter_liste[i].Anzeige);
+        frame_status->show();
+        frame_status->raise();
+    }
+}
+
+void Form1::grid_Mitarbeiter_MouseUp(int32_t row, int32_t col)
+{
+    const int32_t basis = ansicht.g_seite * ansicht.g_anz_zellen;
+    const bool auf_zelle = row >= 1 && col >= 1 && col <= ansicht.g_anz_spalten
+                           && (row - 1) * ansicht.g_anz_spalten + col - 1 < ansicht.g_anz_zellen;
+    const int32_t j = basis + (row - 1) * ansicht.g_anz_spalten + col - 1;
+    if (ziehen == 1) {
+        // A release outside the page's cells moves nothing.
+        if (auf_zelle && j < ANZ_PLAETZE) {
+            g_kopie_von = basis + g_zelle_maus;
+            g_kopie_nach = j;
+            tauschen();
+        }
+        ziehen = 0;
+    }
+    List_spalten->hide();
+    List_zeilen->hide();
+    if (!auf_zelle || j >= ANZ_PLAETZE)
+        return;
+    const MitarbeiterDaten& m = client.mitarbeiter_liste[j];
+    label_tooltip[0]->setText(m.Funktion + QStringLiteral("\r\n") + m.Vorname + u' ' + m.Nachname);
+    label_tooltip[1]->setText(m.Zeit);
+    label_tooltip[2]->setText(m.Notiz);
+}
+
+void Form1::grid_Mitarbeiter_ZiehenAbbrechen()
+{
+    ziehen = 0;
+}
+
+void Form1::tauschen()
+{
+    if (g_kopie_von < 0) {
+        zeige_meldung(QStringLiteral("Erst ein Objekt kopieren"));
+        return;
+    }
+    if (g_kopie_von == g_kopie_nach)
+        return;
+    if (g_kopie_nach < 0 || g_kopie_nach >= ANZ_PLAETZE)
+        return;
+    if (!client.mitarbeiter_liste[g_kopie_nach].Anzeige.isEmpty()) {
+        zeige_meldung(QStringLiteral("Tauschen nicht m\u00F6glich: Dieses Objekt ist schon belegt."), MeldungsSymbol::stopp);
+        return;
+    }
+    client.Client_SendMessage(
+        nachricht(QStringLiteral("TAUSCHEN"), {QString::number(g_kopie_von), QString::number(g_kopie_nach)}));
+    g_kopie_von = -1;
+    g_kopie_nach = -1;
+}
+
+void Form1::SonicClick1_Click(int k)
+{
+    if (client.mitarbeiter_liste[g_auswahl].ist_label != 0) {
+        zeige_meldung(QStringLiteral("Das geht bei einer \u00DCberschrift nicht"));
+        return;
+    }
+    frame_status->hide();
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const QLocale ort;
+    const QString zeit = ort.toString(jetzt.date(), QLocale::ShortFormat) + u' ' + ort.toString(jetzt.time(), QLocale::LongFormat);
+    client.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"),
+                                        {QString::number(g_auswahl), QString::number(k), zeit, txt_info->text()}));
+}
+
+void Form1::cmd_info_Click()
+{
+    frame_status->hide();
+    client.Client_SendMessage(nachricht(QStringLiteral("INFO_NEU"), {QString::number(g_auswahl), txt_info->text()}));
+    txt_info->clear();
+}
+
+void Form1::copy_paste_Click(int n)
+{
+    if (n != 2 && client.g_darf_einstellen != 1) {
+        zeige_meldung(QStringLiteral("Nicht erlaubt"));
+        return;
+    }
+    frame_status->hide();
+    switch (n) {
+    case 0:
+        g_kopie_von = g_auswahl;
+        break;
+    case 1:
+        g_kopie_nach = g_auswahl;
+        if (g_kopie_von >= 0)
+            tauschen();
+        break;
+    case 3:
+    case 4:
+        // The object editor and the history window are not part of this program yet.
+        break;
+    }
+}
+
+void Form1::SonicClick2_Click()
+{
+    if (client.g_benutzer_nr < 1) {
+        zeige_meldung(QStringLiteral("ALs Administrator nicht m\u00F6glich"));
+        return;
+    }
+    g_auswahl = client.g_benutzer_nr - 1;
+    const Twips f4 = twips_von(Frame4);
+    if (client.g_darf_fremdsehen != 0)
+        frame_status->move(twips_zu_pixel(f4.links + f4.breite), twips_zu_pixel(f4.oben));
+    else
+        frame_status->move(twips_zu_pixel(360), twips_zu_pixel(1360));
+    label_info->setText(client.g_login_name);
+    frame_status->show();
+    frame_status->raise();
+}
+
+void Form1::cmd_status_Click()
+{
+    if (client.g_benutzer_nr < 1)
+        zeige_meldung(QStringLiteral("Nur als normaler Benutzer m\u00F6glich"));
+    // The own-password dialog is not part of this program yet.
+}
+
+void Form1::Check_anzeige_Click(int)
+{
+    baue_tabelle();
+}
+
+void Form1::baue_tabelle()
+{
+    for (int i = 0; i < 3; ++i)
+        ansicht.anzeige[i] = Check_anzeige[i]->isChecked();
+    ::baue_tabelle(*grid_Mitarbeiter, ansicht, client.mitarbeiter_liste, gemeinsam.status_liste);
+}
+
+void Form1::zeichne_zelle(int32_t platz)
+{
+    ::zeichne_zelle(*grid_Mitarbeiter, ansicht, platz, client.mitarbeiter_liste, gemeinsam.status_liste);
+}
+
+void Form1::lies_geometrie()
+{
+    List_spalten->clear();
+    for (int p = 0; p < SPALTEN_ANZAHL; ++p)
+        List_spalten->addItem(QString::number(spalten_an(p)));
+    List_zeilen->clear();
+    for (int p = 0; p < ZEILEN_ANZAHL; ++p)
+        List_zeilen->addItem(QString::number(zeilen_an(p)));
+    const int spalten = position_aus(client.ini.lese_ini(ini::ANZ_SPALTEN), 5, SPALTEN_ANZAHL);
+    const int zeilen = position_aus(client.ini.lese_ini(ini::ANZ_ZEILEN), 6, ZEILEN_ANZAHL);
+    ansicht.g_anz_spalten = int16_t(spalten_an(spalten));
+    cmd_zeile_spalte[0]->setText(QString::number(ansicht.g_anz_spalten));
+    ansicht.g_anz_zeilen = int16_t(zeilen_an(zeilen));
+    cmd_zeile_spalte[1]->setText(QString::number(ansicht.g_anz_zeilen));
+    ansicht.g_anz_zellen = int16_t(ansicht.g_anz_zeilen * ansicht.g_anz_spalten);
+}
+
+void Form1::fuelle_seitenliste()
+{
+    const int seiten = ANZ_PLAETZE / ansicht.g_anz_zellen;
+    List1->clear();
+    for (int p = 0; p < seiten; ++p)
+        List1->addItem(QStringLiteral("> %1").arg(ansicht.g_anz_zellen * p));
+}
+
+void Form1::cmd_zeile_spalte_ListeZeigen(int index)
+{
+    List_spalten->setVisible(index == 0);
+    List_zeilen->setVisible(index == 1);
+    (index == 0 ? List_spalten : List_zeilen)->raise();
+}
+
+void Form1::lege_zaehlliste_fest(bool spalten, int position)
+{
+    (spalten ? List_zeilen : List_spalten)->hide();
+    if (spalten)
+        ansicht.g_anz_spalten = int16_t(spalten_an(position));
+    else
+        ansicht.g_anz_zeilen = int16_t(zeilen_an(position));
+    ansicht.g_anz_zellen = int16_t(ansicht.g_anz_zeilen * ansicht.g_anz_spalten);
+    client.ini.schreibe_ini(spalten ? ini::ANZ_SPALTEN : ini::ANZ_ZEILEN, QString::number(position));
+    cmd_zeile_spalte[spalten ? 0 : 1]->setText(QString::number(spalten ? ansicht.g_anz_spalten : ansicht.g_anz_zeilen));
+    (spalten ? List_spalten : List_zeilen)->hide();
+    fuelle_seitenliste();
+    // The page shown may lie beyond the last page of the new geometry; the view falls back to the last one.
+    ansicht.g_seite = int16_t(std::min<int>(ansicht.g_seite, ANZ_PLAETZE / ansicht.g_anz_zellen - 1));
+    baue_tabelle();
+}
+
+void Form1::List_spalten_Click(int position)
+{
+    lege_zaehlliste_fest(true, position);
+}
+
+void Form1::List_zeilen_Click(int position)
+{
+    lege_zaehlliste_fest(false, position);
+}
+
+void Form1::List1_Click(int position)
+{
+    ansicht.g_seite = int16_t(position);
+    baue_tabelle();
+}

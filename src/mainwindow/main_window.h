@@ -1,0 +1,163 @@
+// Form1: the main window. It starts and ends the program, lays out its areas,
+// shows the login box and the board page by page, and carries the status,
+// info and move commands. It is the workstation client's view.
+#pragma once
+
+#include "client/arbeitsplatz.h"
+#include "client/brett_zeichnung.h"
+#include "client/oberflaeche.h"
+#include "common/gemeinsam.h"
+#include "server/form3.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class SevGrid;
+
+class Form1 : public QWidget, public Oberflaeche {
+    Q_OBJECT
+public:
+    explicit Form1(const QString& programm_ordner, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up, once per run.
+    void Form_Load();
+    // Shutdown: waits for nothing.
+    void Form_QueryUnload();
+    void cmd_ende_Click();
+    void cmd_settings_Click();
+
+    // Layout.
+    void Form_Resize();
+    void verlauf_layout();
+    void debug_spalten();
+    void zeige_capi();
+
+    // Login box.
+    void check_admin_Click();
+    void sevLabel6_Click();
+    void cmd_anmelden_Click();
+
+    // Board and cell menu.
+    void grid_Mitarbeiter_MouseDown(int32_t row, int32_t col, int16_t button);
+    void grid_Mitarbeiter_MouseUp(int32_t row, int32_t col);
+    void grid_Mitarbeiter_ZiehenAbbrechen();
+    void SonicClick1_Click(int k);
+    void cmd_info_Click();
+    void copy_paste_Click(int n);
+    void SonicClick2_Click();
+    void cmd_status_Click();
+    void Check_anzeige_Click(int index);
+    void tauschen();
+
+    // Pages and geometry.
+    void lies_geometrie();
+    void fuelle_seitenliste();
+    void cmd_zeile_spalte_ListeZeigen(int index);
+    void List_spalten_Click(int position);
+    void List_zeilen_Click(int position);
+    void List1_Click(int position);
+
+    // The local server.
+    void starte_lokalen_server() override;
+    void stoppe_lokalen_server() override;
+    bool lokaler_server_laeuft() const override;
+
+    // What the workstation shows through this window.
+    void meldung(const QString& text) override;
+    void zeige_server_farbe(int32_t farbe) override;
+    void zeige_capi_farbe(int32_t farbe) override;
+    void baue_tabelle() override;
+    void zeichne_zelle(int32_t platz) override;
+    void zeige_statusliste() override;
+    void zeige_eigenen_status(const EigenerStatus& s) override;
+    void neuer_verlauf_eintrag(const QString& text, int32_t farbe) override;
+    void login_angenommen(bool schmal) override;
+    QString login_feld() const override;
+    void zeige_verlauf(const QString& payload) override;
+    void zeige_einstellungen() override;
+
+    Gemeinsam gemeinsam;
+    Arbeitsplatz client;
+    std::unique_ptr<Form3> form3;
+    Brettansicht ansicht;
+    int16_t capi_rueckruf = 0;
+    int16_t capi_debug = 0;
+    QString capi_bibliothek;  // the ISDN library looked for at start-up
+    int16_t geladen = 0;
+
+    int32_t g_auswahl = 0;
+    int32_t g_zelle_maus = 0;
+    int32_t g_kopie_von = -1;
+    int32_t g_kopie_nach = -1;
+    int16_t ziehen = 0;
+
+    // Controls, named as the program names them.
+    QFrame* topLabel;
+    QPushButton* cmd_settings;
+    QPushButton* cmd_ende;
+    QLabel* label_server;
+    std::array<QLabel*, 3> lab_oben;
+    QLabel* label_capi;
+    QFrame* Frame1;
+    QFrame* Frame2;
+    QFrame* Frame3;
+    QFrame* Frame4;
+    std::array<QLabel*, ANZ_STATUS> label_status;
+    QLabel* label_akt_benutzer;
+    QLabel* label_akt_status;
+    QLabel* label_akt_Info;
+    QPushButton* SonicClick2;
+    QPushButton* cmd_status;
+    SevGrid* grid_verlauf;
+    SevGrid* grid_Debug;
+    QFrame* SonicFrame1_2;
+    QLabel* sevLabel2_2;
+    QLabel* sevLabel1;
+    std::array<QPushButton*, 2> cmd_zeile_spalte;
+    QListWidget* List_spalten;
+    QListWidget* List_zeilen;
+    QListWidget* List1;
+    SevGrid* grid_Mitarbeiter;
+    std::array<QCheckBox*, 3> Check_anzeige;
+    QFrame* Frame_tooltip;
+    std::array<QLabel*, 3> label_tooltip;
+    QFrame* frame_anmeldung;
+    QCheckBox* check_admin;
+    QLabel* sevLabel6;
+    std::array<QLabel*, 2> sevLabel4;
+    QLineEdit* txt_login;
+    QLineEdit* txt_Passwort;
+    QPushButton* cmd_anmelden;
+    QFrame* frame_status;
+    QLabel* label_info;
+    QLineEdit* txt_info;
+    QPushButton* cmd_info;
+    std::array<QPushButton*, ANZ_STATUS> SonicClick1;
+    std::array<QPushButton*, 5> copy_paste;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* objekt, QEvent* e) override;
+
+private:
+    void baue_fenster();
+    void baue_kopf();
+    void baue_linke_spalte();
+    void baue_brett();
+    void baue_anmeldung();
+    void baue_zellenmenue();
+    // Window width including the border, in twips; setting it starts a layout pass.
+    int fensterbreite() const;
+    void setze_fensterbreite(int twips);
+    void lege_zaehlliste_fest(bool spalten, int position);
+    bool im_resize = false;
+};

@@ -1,0 +1,311 @@
+#include "mainwindow/sev_grid.h"
+
+#include "common/farbe.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+constexpr int ROLLE_UMBRUCH = Qt::UserRole + 1;  // column option, kept in the column's header item
+constexpr int ROLLE_SCHLUESSEL = Qt::UserRole + 2;
+
+QColor als_qcolor(int32_t farbe)
+{
+    return QColor(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF);
+}
+
+int32_t als_farbe(const QColor& c)
+{
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+QString als_anzeige(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Paints the row background under cells without a colour of their own and
+// wraps words only in columns whose option is on.
+class ZellenDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->backgroundBrush.style() == Qt::NoBrush)
+            option->backgroundBrush = als_qcolor(SevGrid::ZEILEN_FARBE);
+        if (index.model()->headerData(index.column(), Qt::Horizontal, ROLLE_UMBRUCH).toBool())
+            option->features |= QStyleOptionViewItem::WrapText;
+        else
+            option->features &= ~QStyleOptionViewItem::WrapText;
+    }
+};
+
+int16_t taste_von(Qt::MouseButton knopf)
+{
+    switch (knopf) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
+{
+    QFont schrift = QApplication::font();
+    schrift.setPointSizeF(8.25);
+    setFont(schrift);
+
+    QPalette farben = palette();
+    farben.setColor(QPalette::Base, als_qcolor(GITTER_FARBE));
+    farben.setColor(QPalette::Text, Qt::black);
+    setPalette(farben);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: black; }"));  // styles draw their own shade otherwise
+
+    setItemDelegate(new ZellenDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->hide();
+    setze_zeilenhoehe(einheit);
+}
+
+void SevGrid::leeren()
+{
+    setRowCount(0);
+    setColumnCount(definierte_spalten);
+}
+
+int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> position)
+{
+    const QStringList felder = texte.split(QLatin1Char('\t'));
+    if (felder.size() > columnCount())
+        setColumnCount(int(felder.size()));
+    const int zeile = position ? std::clamp(*position, 1, rowCount() + 1) - 1 : rowCount();
+    insertRow(zeile);
+    for (int c = 0; c < felder.size(); ++c)
+        setItem(zeile, c, new QTableWidgetItem(als_anzeige(felder[c])));
+    return zeile + 1;
+}
+
+QTableWidgetItem* SevGrid::zelle(int32_t zeile, int32_t spalte)
+{
+    if (zeile < 1 || zeile > rowCount() || spalte < 1 || spalte > columnCount())
+        return nullptr;
+    QTableWidgetItem* z = item(zeile - 1, spalte - 1);
+    if (!z) {
+        z = new QTableWidgetItem;
+        setItem(zeile - 1, spalte - 1, z);
+    }
+    return z;
+}
+
+const QTableWidgetItem* SevGrid::zelle(int32_t zeile, int32_t spalte) const
+{
+    if (zeile < 1 || zeile > rowCount() || spalte < 1 || spalte > columnCount())
+        return nullptr;
+    return item(zeile - 1, spalte - 1);
+}
+
+void SevGrid::setze_text(int32_t zeile, int32_t spalte, const QString& text)
+{
+    if (QTableWidgetItem* z = zelle(zeile, spalte))
+        z->setText(als_anzeige(text));
+}
+
+void SevGrid::setze_hintergrund(int32_t zeile, int32_t spalte, int32_t farbe)
+{
+    if (QTableWidgetItem* z = zelle(zeile, spalte))
+        z->setBackground(als_qcolor(farbe));
+}
+
+void SevGrid::setze_textfarbe(int32_t zeile, int32_t spalte, int32_t farbe)
+{
+    if (QTableWidgetItem* z = zelle(zeile, spalte))
+        z->setForeground(als_qcolor(farbe));
+}
+
+void SevGrid::setze_fett(int32_t zeile, int32_t spalte, bool fett)
+{
+    if (QTableWidgetItem* z = zelle(zeile, spalte)) {
+        QFont schnitt;  // only the weight, the rest comes from the grid's font
+        schnitt.setBold(fett);
+        z->setFont(schnitt);
+    }
+}
+
+QString SevGrid::text(int32_t zeile, int32_t spalte) const
+{
+    const QTableWidgetItem* z = zelle(zeile, spalte);
+    return z ? z->text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")) : QString();
+}
+
+int32_t SevGrid::hintergrund(int32_t zeile, int32_t spalte) const
+{
+    const QTableWidgetItem* z = zelle(zeile, spalte);
+    if (!z || z->background().style() == Qt::NoBrush)
+        return ZEILEN_FARBE;
+    return als_farbe(z->background().color());
+}
+
+int32_t SevGrid::textfarbe(int32_t zeile, int32_t spalte) const
+{
+    const QTableWidgetItem* z = zelle(zeile, spalte);
+    if (!z || z->foreground().style() == Qt::NoBrush)
+        return 0;
+    return als_farbe(z->foreground().color());
+}
+
+bool SevGrid::fett(int32_t zeile, int32_t spalte) const
+{
+    const QTableWidgetItem* z = zelle(zeile, spalte);
+    return z && z->font().bold();
+}
+
+void SevGrid::setze_zeilenhoehe(int32_t neu)
+{
+    einheit = neu;
+    // Unit 10 is one line of the font, each 16 more one more line; 3 pixels
+    // leave room for the grid line and a little air.
+    const int zeilenabstand = QFontMetrics(font()).lineSpacing();
+    const int pixel = qRound(zeilenabstand * (einheit + 6) / 16.0) + 3;
+    verticalHeader()->setDefaultSectionSize(std::max(1, pixel));
+}
+
+void SevGrid::setze_spaltenbreite(int32_t spalte, int32_t twips)
+{
+    if (spalte < 1 || spalte > columnCount() || twips < 0)
+        return;
+    setColumnWidth(spalte - 1, twips_zu_pixel(twips));
+}
+
+QTableWidgetItem* SevGrid::kopf(int32_t spalte)
+{
+    QTableWidgetItem* k = horizontalHeaderItem(spalte - 1);
+    if (!k) {
+        k = new QTableWidgetItem;
+        setHorizontalHeaderItem(spalte - 1, k);
+    }
+    return k;
+}
+
+void SevGrid::setze_spaltenoption(int32_t spalte, bool an)
+{
+    if (spalte < 1 || spalte > columnCount())
+        return;
+    kopf(spalte)->setData(ROLLE_UMBRUCH, an);
+}
+
+bool SevGrid::spaltenoption(int32_t spalte) const
+{
+    if (spalte < 1 || spalte > columnCount())
+        return false;
+    const QTableWidgetItem* k = horizontalHeaderItem(spalte - 1);
+    return k && k->data(ROLLE_UMBRUCH).toBool();
+}
+
+void SevGrid::neue_spalte(const QString& schluessel, const QString& titel, int32_t breite_twips)
+{
+    const int index = im_aufbau ? aufgebaute_spalten++ : columnCount();
+    if (index >= columnCount())
+        insertColumn(index);
+    QTableWidgetItem* k = kopf(index + 1);
+    k->setText(titel);
+    k->setData(ROLLE_SCHLUESSEL, schluessel);
+    setze_spaltenbreite(index + 1, breite_twips);
+    definierte_spalten = std::max(definierte_spalten, index + 1);
+}
+
+void SevGrid::setze_einrichten(bool an)
+{
+    if (an) {
+        im_aufbau = true;
+        aufgebaute_spalten = 0;
+        return;
+    }
+    if (!im_aufbau)
+        return;
+    im_aufbau = false;
+    setColumnCount(aufgebaute_spalten);
+    definierte_spalten = aufgebaute_spalten;
+}
+
+void SevGrid::setze_kopfzeilen(int32_t anzahl)
+{
+    horizontalHeader()->setVisible(anzahl > 0);
+}
+
+void SevGrid::auffrischen()
+{
+    viewport()->update();
+}
+
+void SevGrid::beginne_ziehen()
+{
+    ziehen = true;
+    viewport()->setCursor(Qt::DragMoveCursor);
+}
+
+void SevGrid::ende_ziehen()
+{
+    ziehen = false;
+    viewport()->unsetCursor();
+}
+
+bool SevGrid::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowDeactivate && ziehen) {
+        ende_ziehen();
+        emit ziehen_abgebrochen();
+    }
+    return QTableWidget::event(e);
+}
+
+void SevGrid::mousePressEvent(QMouseEvent* e)
+{
+    const int16_t taste = taste_von(e->button());
+    if (taste == 0)
+        return;
+    const QPoint p = e->position().toPoint();
+    emit maus_runter(rowAt(p.y()) + 1, columnAt(p.x()) + 1, taste);
+}
+
+void SevGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The second press of a double click is a press like any other.
+    mousePressEvent(e);
+}
+
+void SevGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    const bool im_bild = viewport()->rect().contains(p);
+    const int32_t zeile = im_bild ? rowAt(p.y()) + 1 : 0;
+    const int32_t spalte = im_bild ? columnAt(p.x()) + 1 : 0;
+    if (ziehen) {
+        ende_ziehen();
+        if (zeile < 1 || spalte < 1)
+            emit ziehen_abgebrochen();
+    }
+    emit maus_hoch(zeile, spalte);
+}

@@ -1,0 +1,292 @@
+#include "mainwindow/sev_grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QMouseEvent>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SevGridTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fenster.resize(600, 700);
+        grid = new SevGrid(&fenster);
+        grid->setGeometry(0, 0, 401, 600);
+        fenster.show();
+        QObject::connect(grid, &SevGrid::maus_runter, [this](int32_t r, int32_t c, int16_t t) {
+            ereignisse << QString("runter %1 %2 %3").arg(r).arg(c).arg(t);
+        });
+        QObject::connect(grid, &SevGrid::maus_hoch, [this](int32_t r, int32_t c) {
+            ereignisse << QString("hoch %1 %2").arg(r).arg(c);
+        });
+        QObject::connect(grid, &SevGrid::ziehen_abgebrochen, [this] { ereignisse << "abbruch"; });
+    }
+
+    QPoint mitte(int zeile, int spalte) const
+    {
+        return grid->visualRect(grid->model()->index(zeile - 1, spalte - 1)).center();
+    }
+
+    void maus(QEvent::Type art, QPoint wo, Qt::MouseButton knopf = Qt::LeftButton)
+    {
+        const Qt::MouseButtons gedrueckt = art == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(knopf);
+        QMouseEvent e(art, wo, grid->viewport()->mapToGlobal(wo), knopf, gedrueckt, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+
+    void drei_zeilen()
+    {
+        for (const char* t : {"a1\ta2\ta3", "b1\tb2\tb3", "c1\tc2\tc3"})
+            grid->neue_zeile(t);
+    }
+
+    QWidget fenster;
+    SevGrid* grid = nullptr;
+    QStringList ereignisse;
+};
+
+TEST_F(SevGridTest, NeueZeileAmEndeUndAmAnfang)
+{
+    EXPECT_EQ(grid->neue_zeile("a\tb"), 1);
+    EXPECT_EQ(grid->neue_zeile("c\td"), 2);
+    EXPECT_EQ(grid->neue_zeile("x\ty", 1), 1);
+    EXPECT_EQ(grid->neue_zeile("z\tw"), 4);
+    ASSERT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->columnCount(), 2);
+    const char* erste_spalte[] = {"x", "a", "c", "z"};
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(grid->text(r, 1), QString(erste_spalte[r - 1]));
+    EXPECT_EQ(grid->text(1, 2), QString("y"));
+}
+
+TEST_F(SevGridTest, TabTrenntZellenCrLfTrenntZeilen)
+{
+    grid->neue_zeile("Meier\r\n08:15\tzweite\t");
+    ASSERT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->text(1, 1), QString("Meier\r\n08:15"));
+    EXPECT_EQ(grid->item(0, 0)->text(), QString("Meier\n08:15"));  // shown on two lines
+    EXPECT_EQ(grid->text(1, 2), QString("zweite"));
+    EXPECT_EQ(grid->text(1, 3), QString());
+    grid->setze_text(1, 2, "eins\r\nzwei");
+    EXPECT_EQ(grid->item(0, 1)->text(), QString("eins\nzwei"));
+}
+
+TEST_F(SevGridTest, ZellenaussehenUndVorgaben)
+{
+    grid->neue_zeile("a\tb");
+    EXPECT_EQ(grid->hintergrund(1, 1), SevGrid::ZEILEN_FARBE);
+    EXPECT_EQ(grid->textfarbe(1, 1), 0);
+    EXPECT_FALSE(grid->fett(1, 1));
+
+    grid->setze_hintergrund(1, 1, 0x0000FF);  // red: low byte
+    grid->setze_textfarbe(1, 1, 0xFFFFFF);
+    grid->setze_fett(1, 1, true);
+    EXPECT_EQ(grid->item(0, 0)->background().color(), QColor(255, 0, 0));
+    EXPECT_EQ(grid->hintergrund(1, 1), 0x0000FF);
+    EXPECT_EQ(grid->textfarbe(1, 1), 0xFFFFFF);
+    EXPECT_TRUE(grid->fett(1, 1));
+    EXPECT_EQ(grid->item(0, 0)->font().resolve(grid->font()).pointSizeF(), 8.25);
+    EXPECT_EQ(grid->hintergrund(1, 2), SevGrid::ZEILEN_FARBE);
+
+    grid->setze_hintergrund(1, 2, 0xFF0000);
+    EXPECT_EQ(grid->item(0, 1)->background().color(), QColor(0, 0, 255));
+    grid->setze_fett(1, 1, false);
+    EXPECT_FALSE(grid->fett(1, 1));
+
+    // Cells the grid does not have are passed over.
+    grid->setze_hintergrund(2, 1, 0x123456);
+    grid->setze_text(1, 3, "x");
+    grid->setze_fett(0, 1, true);
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->columnCount(), 2);
+}
+
+TEST_F(SevGridTest, GitterEinstellungen)
+{
+    EXPECT_EQ(grid->font().pointSizeF(), 8.25);
+    EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection);
+    EXPECT_FALSE(grid->horizontalHeader()->isVisibleTo(grid));
+    EXPECT_FALSE(grid->verticalHeader()->isVisibleTo(grid));
+    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+TEST_F(SevGridTest, GemaltMitSchwarzenLinienAufGrau)
+{
+    drei_zeilen();
+    grid->setze_hintergrund(1, 2, 0x0000FF);
+    const QImage bild = grid->viewport()->grab().toImage();
+    const int y = mitte(1, 1).y();
+    EXPECT_EQ(bild.pixelColor(grid->columnViewportPosition(1) - 1, y), QColor(Qt::black));
+    EXPECT_EQ(bild.pixelColor(mitte(1, 1).x() + 20, y), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(bild.pixelColor(mitte(1, 2).x() + 20, y), QColor(255, 0, 0));
+    EXPECT_EQ(bild.pixelColor(mitte(1, 1).x(), bild.height() - 5), QColor(0x80, 0x80, 0x80));
+}
+
+TEST_F(SevGridTest, ZeilenhoeheJeZeile)
+{
+    drei_zeilen();
+    const int zeile = QFontMetrics(grid->font()).lineSpacing();
+    grid->setze_zeilenhoehe(10);
+    const int eine = grid->rowHeight(0);
+    EXPECT_GE(eine, zeile);
+    for (int einheit : {26, 42, 58}) {
+        grid->setze_zeilenhoehe(einheit);
+        const int zeilen = 1 + (einheit - 10) / 16;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            EXPECT_EQ(grid->rowHeight(r), eine + (zeilen - 1) * zeile) << einheit;
+        EXPECT_GE(grid->rowHeight(0), zeilen * zeile);
+    }
+    grid->neue_zeile("neu", 1);
+    EXPECT_EQ(grid->rowHeight(0), grid->rowHeight(3));
+}
+
+TEST_F(SevGridTest, SpaltenbreiteUndOption)
+{
+    drei_zeilen();
+    grid->setze_spaltenbreite(2, 859);
+    EXPECT_EQ(grid->columnWidth(1), 57);
+    grid->setze_spaltenbreite(4, 859);
+    EXPECT_EQ(grid->columnCount(), 3);
+
+    EXPECT_FALSE(grid->spaltenoption(1));
+    grid->setze_spaltenoption(1, true);
+    EXPECT_TRUE(grid->spaltenoption(1));
+    EXPECT_FALSE(grid->spaltenoption(2));
+    grid->setze_spaltenoption(1, false);
+    EXPECT_FALSE(grid->spaltenoption(1));
+    grid->setze_spaltenoption(9, true);
+    EXPECT_EQ(grid->columnCount(), 3);
+}
+
+TEST_F(SevGridTest, LeerenNimmtZeilenUndIhreSpalten)
+{
+    drei_zeilen();
+    grid->setze_spaltenoption(1, true);
+    grid->leeren();
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(grid->columnCount(), 0);
+    grid->neue_zeile("x\ty");
+    EXPECT_EQ(grid->columnCount(), 2);
+    EXPECT_FALSE(grid->spaltenoption(1));
+    EXPECT_EQ(grid->hintergrund(1, 1), SevGrid::ZEILEN_FARBE);
+}
+
+TEST_F(SevGridTest, EinrichtenErsetztDieSpaltenUndBehaeltDieZeilen)
+{
+    auto spalten_einrichten = [this] {
+        grid->setze_einrichten(true);
+        grid->setze_kopfzeilen(1);
+        grid->neue_spalte("", "Zeit", 800);
+        grid->neue_spalte("", "Capi Inhalt", 2600);
+        grid->setze_einrichten(false);
+        grid->auffrischen();
+    };
+    for (int lauf = 0; lauf < 3; ++lauf) {
+        spalten_einrichten();
+        grid->neue_zeile(QString("12:00:0%1\tRuf").arg(lauf), 1);
+        ASSERT_EQ(grid->columnCount(), 2);
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QString("Zeit"));
+        EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QString("Capi Inhalt"));
+        EXPECT_EQ(grid->columnWidth(0), 800 / 15);
+        EXPECT_EQ(grid->columnWidth(1), 2600 / 15);
+        EXPECT_TRUE(grid->horizontalHeader()->isVisibleTo(grid));
+    }
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->text(3, 1), QString("12:00:00"));
+    EXPECT_EQ(grid->text(1, 2), QString("Ruf"));
+
+    // Defined columns outlive a clear; a smaller set-up drops the rest.
+    grid->leeren();
+    EXPECT_EQ(grid->columnCount(), 2);
+    grid->setze_einrichten(true);
+    grid->neue_spalte("", "Nur", 600);
+    grid->setze_einrichten(false);
+    EXPECT_EQ(grid->columnCount(), 1);
+}
+
+TEST_F(SevGridTest, NeuzeichnenSchalter)
+{
+    grid->setze_neuzeichnen(false);
+    EXPECT_FALSE(grid->updatesEnabled());
+    EXPECT_FALSE(grid->viewport()->updatesEnabled());
+    grid->setze_neuzeichnen(true);
+    EXPECT_TRUE(grid->updatesEnabled());
+    EXPECT_TRUE(grid->viewport()->updatesEnabled());
+}
+
+TEST_F(SevGridTest, MausRunterUndHochMitZelleUndTaste)
+{
+    drei_zeilen();
+    struct Fall {
+        Qt::MouseButton knopf;
+        int taste;
+    } faelle[] = {{Qt::LeftButton, 1}, {Qt::RightButton, 2}, {Qt::MiddleButton, 4}};
+    for (const Fall& f : faelle) {
+        ereignisse.clear();
+        maus(QEvent::MouseButtonPress, mitte(2, 3), f.knopf);
+        maus(QEvent::MouseButtonRelease, mitte(3, 1), f.knopf);
+        EXPECT_EQ(ereignisse, QStringList({QString("runter 2 3 %1").arg(f.taste), "hoch 3 1"}));
+    }
+}
+
+TEST_F(SevGridTest, MausNebenDenZellenGibtNull)
+{
+    drei_zeilen();
+    const int unter_den_zeilen = grid->rowViewportPosition(2) + grid->rowHeight(2) + 5;
+    ASSERT_LT(unter_den_zeilen, grid->viewport()->height());
+    maus(QEvent::MouseButtonPress, QPoint(mitte(1, 2).x(), unter_den_zeilen));
+    maus(QEvent::MouseButtonRelease, QPoint(-10, mitte(1, 1).y()));
+    EXPECT_EQ(ereignisse, QStringList({"runter 0 2 1", "hoch 0 0"}));
+}
+
+TEST_F(SevGridTest, ZiehenEndetAufZelleOderWirdAbgebrochen)
+{
+    drei_zeilen();
+    const QPoint draussen(mitte(1, 1).x(), grid->viewport()->height() + 20);
+    struct Fall {
+        QPoint loslassen;
+        QStringList erwartet;
+    } faelle[] = {
+        {mitte(3, 2), {"runter 1 1 1", "hoch 3 2"}},
+        {draussen, {"runter 1 1 1", "abbruch", "hoch 0 0"}},
+    };
+    for (const Fall& f : faelle) {
+        ereignisse.clear();
+        maus(QEvent::MouseButtonPress, mitte(1, 1));
+        grid->beginne_ziehen();
+        EXPECT_TRUE(grid->zieht());
+        maus(QEvent::MouseButtonRelease, f.loslassen);
+        EXPECT_EQ(ereignisse, f.erwartet);
+        EXPECT_FALSE(grid->zieht());
+    }
+
+    // Without a pending drag a release anywhere cancels nothing.
+    ereignisse.clear();
+    maus(QEvent::MouseButtonPress, mitte(1, 1));
+    maus(QEvent::MouseButtonRelease, draussen);
+    EXPECT_EQ(ereignisse, QStringList({"runter 1 1 1", "hoch 0 0"}));
+}
+
+TEST_F(SevGridTest, FensterVerliertAktivierungBeimZiehen)
+{
+    drei_zeilen();
+    QEvent weg(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&fenster, &weg);
+    EXPECT_TRUE(ereignisse.isEmpty());
+
+    maus(QEvent::MouseButtonPress, mitte(2, 2));
+    grid->beginne_ziehen();
+    QApplication::sendEvent(&fenster, &weg);
+    EXPECT_EQ(ereignisse, QStringList({"runter 2 2 1", "abbruch"}));
+    EXPECT_FALSE(grid->zieht());
+    QApplication::sendEvent(&fenster, &weg);
+    EXPECT_EQ(ereignisse.size(), 2);
+}
+
+}  // namespace
