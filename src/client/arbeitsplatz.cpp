@@ -263,10 +263,11 @@ void Arbeitsplatz::verarbeite_antwort(const QString& payload)
 // Each handler stops at the first value it cannot use; what it applied stays.
 void Arbeitsplatz::uebernehme_mitarbeiter(const QStringList& f)
 {
-    const auto letzter = lies_zahl<int16_t>(feld(f, 1));
+    // Field 1 is a place index (32-bit); beyond the last place it counts as the last.
+    const auto letzter = lies_zahl<int32_t>(feld(f, 1));
     if (!letzter || *letzter < 0)
         return;
-    anz_mitarbeiter = int16_t(std::min<int>(*letzter, ANZ_PLAETZE - 1) + 1);
+    anz_mitarbeiter = int16_t(std::min<int32_t>(*letzter, ANZ_PLAETZE - 1) + 1);
     for (int k = 0; k < anz_mitarbeiter; ++k) {
         const qsizetype b = 2 + 12 * qsizetype(k);
         MitarbeiterDaten& m = mitarbeiter_liste[k];

@@ -441,10 +441,13 @@ void Form1::verlauf_layout()
         setze_hoehe(grid_verlauf, d);
         grid_Debug->hide();
     } else {
+        // Stops at the first size below zero; the sizes before it stay applied.
         const double haelfte = d / 2.0;
-        if (haelfte < 0 || haelfte - 40 < 0)
+        if (haelfte < 0)
             return;
         setze_hoehe(grid_verlauf, int(haelfte));
+        if (haelfte - 40 < 0)
+            return;
         setze_hoehe(grid_Debug, int(haelfte - 40));
         setze_oben(grid_Debug, twips_von(grid_verlauf).oben + twips_von(grid_verlauf).hoehe + 40);
         grid_Debug->show();
@@ -540,7 +543,8 @@ void Form1::login_angenommen(bool schmal)
         f->show();
     update();
     cmd_anmelden->hide();
-    if (schmal)
+    // A minimised or maximised window cannot be resized; it stays as it is.
+    if (schmal && !isMinimized() && !isMaximized())
         setze_fensterbreite(twips_von(Frame1).links + twips_von(Frame1).breite + 100);
 }
 

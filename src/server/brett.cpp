@@ -18,6 +18,13 @@ QString spalte(const Tabelle& daten, qsizetype zeile, qsizetype spalte)
 
 QString zahl_text(int64_t n) { return QString::number(n); }
 
+// A field that is not there is the empty text; bound as Null it would match no
+// "Login = ?" and leave Null in the row.
+QVariant text_wert(const QString& text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
 }  // namespace
 
 void Form3::db_laden()
@@ -124,7 +131,7 @@ void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
     Tabelle gefunden;
     const int32_t treffer = db.hole_daten(
         gefunden, QStringLiteral("SELECT LNr, Login FROM tab_Mitarbeiter WHERE Login = ? COLLATE OHNE_GROSS_KLEIN"),
-        {login});
+        {text_wert(login)});
     const bool vergeben = treffer > 0 && zahl_oder_0<int32_t>(spalte(gefunden, 0, 0)) != platz + 1;
     if (vergeben && ueberschrift != 1) {
         Server_SendMessage(QStringLiteral("LOGIN_DOPPELT"), index, -1);
@@ -135,7 +142,8 @@ void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
     if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Anzeige = ?, "
                                         "Telefon = ?, Funktion = ?, darf_fremdsehen = ?, darf_einstellen = ?, "
                                         "ist_label = ? WHERE LNr = ?"),
-                         {feld(f, 2), feld(f, 3), login, feld(f, 5), feld(f, 6), feld(f, 7), fremdsehen, einstellen,
+                         {text_wert(feld(f, 2)), text_wert(feld(f, 3)), text_wert(login), text_wert(feld(f, 5)),
+                          text_wert(feld(f, 6)), text_wert(feld(f, 7)), fremdsehen, einstellen,
                           ueberschrift, platz + 1}) != 1)
         return;
     MitarbeiterDaten& m = db_mitarbeiter[platz];

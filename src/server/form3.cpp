@@ -40,6 +40,10 @@ Form3::Form3(Gemeinsam& g, QObject* parent)
 
 Form3::~Form3()
 {
+    // The sockets outlive the members as children; they must not call back into them.
+    for (Verbindung& v : verbindungen)
+        if (v.socket)
+            disconnect(v.socket, nullptr, this, nullptr);
     stopp_winsock();
 }
 
@@ -172,9 +176,10 @@ void Form3::daten_angekommen(int16_t Index)
     Verbindung& v = verbindungen[Index];
     if (!v.socket)
         return;
-    const QByteArray chunk = v.socket->readAll();
-    if (!chunk.isEmpty())
-        empfange(Index, chunk);
+    // Handling a request lets the event loop run, and the socket does not report
+    // data again while its report is being handled: read until nothing is left.
+    while (v.socket && v.socket->bytesAvailable() > 0)
+        empfange(Index, v.socket->readAll());
 }
 
 void Form3::empfange(int16_t Index, const QByteArray& chunk)

@@ -1,0 +1,871 @@
+// The workstation client: reassembly, the handling of every server message,
+// the watchdog with its first-run prompt, sending, and workstations at a real server.
+#include "aufzeichnung.h"
+#include "client/arbeitsplatz.h"
+#include "common/farbe.h"
+#include "common/protokoll.h"
+#include "common/text.h"
+#include "common/zeit.h"
+#include "server/crypt_text.h"
+#include "server/server_umgebung.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Failures show texts as texts.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QByteArray A = g_msg_anfang;
+const QByteArray E = g_msg_ende;
+const QString LOKAL = QStringLiteral("127.0.0.1");
+
+// One workstation: its own shared state, a recording window and a settings file of its own.
+struct Station {
+    QTemporaryDir ordner;
+    Gemeinsam gemeinsam;
+    Aufzeichnung ui;
+    Arbeitsplatz a{gemeinsam, ui};
+
+    explicit Station(uint16_t port = 0, const QString& server_ip = {})
+    {
+        gemeinsam.g_port = port;
+        gemeinsam.programm_ordner = ordner.path();
+        a.ini.g_ini_datei = ordner.filePath(ini::DATEINAME);
+        a.g_server_ip = server_ip;
+    }
+
+    bool verbunden() const { return a.winsock_zustand() == sckConnected; }
+
+    void verbinde()
+    {
+        a.pruefe_verbindung();
+        ASSERT_TRUE(verbunden());
+    }
+
+    // What the login box does, then the wait for the accepted answer.
+    void anmelden(const QString& login, const QString& passwort, bool admin = false)
+    {
+        ui.login_text = login;
+        a.g_passwort = passwort;
+        const int vorher = ui.anzahl(QStringLiteral("login_angenommen"));
+        a.Client_SendMessage(nachricht(QStringLiteral("LOGIN"),
+                                       {login, passwort, admin ? QStringLiteral("1") : QStringLiteral("0")}));
+        ASSERT_TRUE(warte_bis([&] { return ui.anzahl(QStringLiteral("login_angenommen")) > vorher; }));
+    }
+};
+
+// A bare server in the test's hands: takes the workstation's connections and
+// collects the payloads of the latest one.
+class RohServer {
+public:
+    RohServer()
+    {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (server.hasPendingConnections()) {
+                verbindung = server.nextPendingConnection();
+                puffer.clear();
+                QObject::connect(verbindung, &QTcpSocket::readyRead, verbindung, [this, s = verbindung] { lies(s); });
+            }
+        });
+    }
+
+    uint16_t port() const { return server.serverPort(); }
+    void sende_roh(const QByteArray& bytes)
+    {
+        verbindung->write(bytes);
+        verbindung->flush();
+    }
+    bool warte_auf(qsizetype anzahl) { return warte_bis([&] { return empfangen.size() >= anzahl; }); }
+    void trenne() { verbindung->abort(); }
+
+    QTcpServer server;
+    QTcpSocket* verbindung = nullptr;
+    QStringList empfangen;
+
+private:
+    void lies(QTcpSocket* s)
+    {
+        if (s != verbindung)
+            return;
+        puffer.append(s->readAll());
+        for (;;) {
+            const qsizetype anfang = puffer.indexOf(A);
+            const qsizetype ende = puffer.indexOf(E, anfang + 1);
+            if (anfang < 0 || ende < 0)
+                return;
+            empfangen.append(aus_cp1252(QByteArrayView(puffer).sliced(anfang + 1, ende - anfang - 1)));
+            puffer.remove(0, ende + ENDE_LAENGE);
+        }
+    }
+
+    QByteArray puffer;
+};
+
+// The server has handled connection i's HIER_MEIN_NAME. Seen from the test's
+// loop, the outermost one, its handler has then returned, so a request sent now
+// does not arrive while it still runs.
+void warte_auf_namen(ServerUmgebung& u, int16_t i)
+{
+    ASSERT_TRUE(warte_bis([&] { return !u.server->sitzungen.value(i).rechnername.isEmpty(); }));
+}
+
+// A login written straight into the server's database; the server then starts
+// again on its port and loads it.
+struct Benutzer {
+    int index;
+    QString login;
+    QString passwort;
+    QString anzeige;
+    int16_t fremdsehen;
+};
+
+void starte_neu(ServerUmgebung& u)
+{
+    const uint16_t port = u.port();
+    u.server->stoppe();
+    u.gemeinsam.g_port = port;
+    ASSERT_TRUE(u.server->starte());
+}
+
+void lege_an(ServerUmgebung& u, const Benutzer& b)
+{
+    ASSERT_EQ(u.server->db.db_ausfuehren(
+                  QStringLiteral("UPDATE tab_Mitarbeiter SET Login = ?, Passwort = ?, Anzeige = ?, darf_fremdsehen = ? "
+                                 "WHERE LNr = ?"),
+                  {b.login, verschluesseln(b.passwort, u.gemeinsam.g_schluessel), b.anzeige, b.fremdsehen, b.index + 1}),
+              1);
+    starte_neu(u);
+}
+
+// ---------------------------------------------------------------------------
+// Reassembly
+
+struct Schnittfall {
+    const char* name;
+    QByteArray vorher;         // what the buffer holds
+    QList<QByteArray> chunks;
+    QStringList je_chunk;      // the payloads each chunk completes, each in <>
+    QByteArray rest;           // what the buffer holds afterwards
+};
+
+class Schnitt : public testing::TestWithParam<Schnittfall> {};
+
+TEST_P(Schnitt, SchneidetAntwortenAusDemStrom)
+{
+    const auto& fall = GetParam();
+    QByteArray puffer = fall.vorher;
+    QStringList bekommen;
+    for (const QByteArray& c : fall.chunks) {
+        QString text;
+        for (const QByteArray& p : schneide_antworten(puffer, c))
+            text += u'<' + QString::fromLatin1(p) + u'>';
+        bekommen.append(text);
+    }
+    EXPECT_EQ(bekommen, fall.je_chunk);
+    EXPECT_EQ(puffer, fall.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Schnitt, testing::Values(
+    Schnittfall{"ganz", {}, {A + "NEUE_MSN\t1" + E}, {"<NEUE_MSN\t1>"}, {}},
+    Schnittfall{"zwei_in_einem", {}, {A + "X" + E + A + "Y" + E}, {"<X><Y>"}, {}},
+    Schnittfall{"ende_und_naechste", {}, {A + "ALT\t1", "2" + E + A + "NEU" + E}, {"", "<ALT\t12><NEU>"}, {}},
+    Schnittfall{"grenze_im_endezeichen", {}, {A + "X" + E.left(4), E.mid(4)}, {"", "<X>"}, {}},
+    Schnittfall{"kurze_chunks", {}, {A, "XY", E.left(3), E.mid(3, 3), E.mid(6)}, {"", "", "", "", "<XY>"}, {}},
+    Schnittfall{"text_vor_dem_anfang", "zz", {"ab" + A + "X" + E}, {"<X>"}, {}},
+    Schnittfall{"ganzer_chunk_ersetzt_rest", A + "ALT", {A + "NEU" + E}, {"<NEU>"}, {}},
+    Schnittfall{"kurzer_teil_uebersprungen", {}, {A + "abc" + A + "X" + E}, {"<X>"}, {}},
+    Schnittfall{"leere_nutzlast", {}, {A + E + A + "X" + E}, {"<><X>"}, {}},
+    Schnittfall{"unvollstaendig", {}, {A + "X" + E.left(9)}, {""}, A + "X" + E.left(9)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Server messages
+
+// All twelve fields of a board place, in the order of ALLE_MITARBEITER.
+QString platz_text(const MitarbeiterDaten& m)
+{
+    const auto n = [](int v) { return QString::number(v); };
+    return QStringList{m.Nachname, m.Vorname, m.Login, m.Notiz, n(m.Status), m.Anzeige, m.Funktion, m.Telefon,
+                       n(m.darf_fremdsehen), n(m.darf_einstellen), n(m.ist_label), m.Zeit}
+        .join(u'|');
+}
+
+QStringList brett_platz(int k)
+{
+    const auto t = [k](const char* vor) { return QLatin1String(vor) + QString::number(k); };
+    const auto n = [](int v) { return QString::number(v); };
+    return {t("N"), t("V"), t("l"), t("no"), n(k % 20), t("A"), t("F"), t("T"),
+            n(k % 2), n(k / 2 % 2), n(k % 3 == 0 ? 1 : 0), t("z")};
+}
+
+QStringList brett_felder(const QString& letzter, int plaetze)
+{
+    QStringList f{QStringLiteral("ALLE_MITARBEITER"), letzter};
+    for (int k = 0; k < plaetze; ++k)
+        f += brett_platz(k);
+    return f;
+}
+
+QString mit_tab_am_ende(const QStringList& f) { return f.join(g_trenner) + g_trenner; }
+
+QString farben(const QStringList& farbwerte)
+{
+    QStringList f{QStringLiteral("NEUE_FARBEN")};
+    for (int i = 0; i < ANZ_STATUS; ++i)
+        f.append(QStringLiteral("S%1").arg(i));
+    return mit_tab_am_ende(f + farbwerte);
+}
+
+QStringList farbwerte(int ab)
+{
+    QStringList f;
+    for (int i = 0; i < ANZ_STATUS; ++i)
+        f.append(QString::number(ab + i));
+    return f;
+}
+
+// Set up by the fixture: status i is "alt<i>" in colour 1000 + i; every place's Nachname is "alt".
+void unveraendert(const Arbeitsplatz& a)
+{
+    EXPECT_EQ(a.anz_mitarbeiter, 0);
+    EXPECT_EQ(a.mitarbeiter_liste[1].Nachname, QStringLiteral("alt"));
+    EXPECT_EQ(a.mitarbeiter_liste[1].Status, 0);
+    EXPECT_EQ(a.gemeinsam.status_liste[0].Name, QStringLiteral("alt0"));
+    EXPECT_TRUE(a.gemeinsam.msn_liste[0].isEmpty());
+    EXPECT_EQ(a.g_passwort, QStringLiteral("altes-pw"));
+    EXPECT_EQ(a.g_benutzer_nr, 0);
+    EXPECT_TRUE(a.g_login_name.isEmpty());
+}
+
+struct Antwortfall {
+    const char* name;
+    std::function<void(Arbeitsplatz&, Aufzeichnung&)> vorher;
+    QStringList nachrichten;
+    QStringList aufrufe;  // what the window is asked to do, in order
+    std::function<void(const Arbeitsplatz&)> pruefe;
+};
+
+class Antworten : public testing::TestWithParam<Antwortfall> {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < ANZ_STATUS; ++i)
+            s.gemeinsam.status_liste[i] = {QStringLiteral("alt%1").arg(i), 1000 + i};
+        for (MitarbeiterDaten& m : s.a.mitarbeiter_liste)
+            m.Nachname = QStringLiteral("alt");
+        s.a.g_passwort = QStringLiteral("altes-pw");
+    }
+    Station s;
+};
+
+TEST_P(Antworten, WirkenAufKopienAnmeldungUndFenster)
+{
+    const auto& fall = GetParam();
+    if (fall.vorher)
+        fall.vorher(s.a, s.ui);
+    for (const QString& n : fall.nachrichten)
+        s.a.verarbeite_antwort(n);
+    EXPECT_EQ(s.ui.aufrufe, fall.aufrufe);
+    if (fall.pruefe)
+        fall.pruefe(s.a);
+}
+
+void mit_brett(Arbeitsplatz& a, Aufzeichnung&) { a.g_darf_fremdsehen = 1; }
+
+// Anna's own place is index 5; she may not see the board.
+void anna_ohne_brett(Arbeitsplatz& a, Aufzeichnung&)
+{
+    a.g_benutzer_nr = 6;
+    a.g_login_name = QStringLiteral("Anna B.");
+}
+
+void anna_mit_daten(Arbeitsplatz& a, Aufzeichnung& ui)
+{
+    anna_ohne_brett(a, ui);
+    a.mitarbeiter_liste[5].Anzeige = QStringLiteral("Anna");
+}
+
+// Somebody was logged in before the answer.
+void angemeldet(Arbeitsplatz& a, Aufzeichnung& ui)
+{
+    a.g_darf_fremdsehen = 1;
+    a.g_darf_einstellen = 1;
+    a.g_benutzer_nr = 6;
+    a.g_login_name = QStringLiteral("Anna B.");
+    a.g_eigenes_login = QStringLiteral("anna");
+    ui.login_text = QStringLiteral("anna");
+}
+
+void abgewiesen(const Arbeitsplatz& a)
+{
+    EXPECT_EQ(a.g_darf_fremdsehen, 0);
+    EXPECT_EQ(a.g_darf_einstellen, 0);
+    EXPECT_EQ(a.g_benutzer_nr, 0);
+    EXPECT_TRUE(a.g_login_name.isEmpty());
+    EXPECT_TRUE(a.g_eigenes_login.isEmpty());
+}
+
+const QString ANGENOMMEN_ANNA = QStringLiteral("LOGIN_STATUS\t0\t%1\t0\tAnna B.\t03.09.2026 08:05\t3\t6\tim Haus");
+const QString ABGEWIESEN = QStringLiteral("LOGIN_STATUS\t%1\t0\t0\t\t\t0\t0\t");
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
+    // Nothing matches.
+    Antwortfall{"leer", nullptr, {""}, {}, unveraendert},
+    Antwortfall{"klein_geschrieben", nullptr,
+                {"neue_msn\teins", "pw_neu_ok\tx", "login_doppelt", "alle_mitarbeiter\t0\ta", "Neuer_Status\t1\t1\tz\tn",
+                 "neue_farben\tx\t1", "login_status\t2", QStringLiteral("MITARBEITER_\u00E4NDERN\t1\tx"), "hier_verlauf\t",
+                 "Hier_Kein_Verlauf"},
+                {}, unveraendert},
+    Antwortfall{"ohne_wirkung", nullptr,
+                {"ALLE_CLIENTS\tpc -  - \r\n", "ADMIN_PW_NEU\tneu", "USER\t - x", "UNBEKANNT\t1"}, {}, unveraendert},
+
+    // ALLE_MITARBEITER
+    Antwortfall{"brett_bis_49", nullptr, {mit_tab_am_ende(brett_felder("49", 50))}, {"baue_tabelle"},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.anz_mitarbeiter, 50);
+                    for (int k = 0; k < 50; ++k)
+                        EXPECT_EQ(platz_text(a.mitarbeiter_liste[k]), brett_platz(k).join(u'|')) << k;
+                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[50]), QStringLiteral("alt||||0||||0|0|0|"));
+                    EXPECT_EQ(a.mitarbeiter_liste[7999].Nachname, QStringLiteral("alt"));
+                }},
+    Antwortfall{"brett_ueber_7999", nullptr, {mit_tab_am_ende(brett_felder("40000", 1))}, {"baue_tabelle"},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.anz_mitarbeiter, 8000);
+                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[0]), brett_platz(0).join(u'|'));
+                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[7999]), QStringLiteral("||||0||||0|0|0|"));
+                }},
+    Antwortfall{"brett_falsche_zahl", nullptr,
+                {[] {
+                    QStringList f = brett_felder("49", 50);
+                    f[2 + 12 * 3 + 4] = QStringLiteral("70000");  // place 3's status
+                    return mit_tab_am_ende(f);
+                }()},
+                {},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.anz_mitarbeiter, 50);
+                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[2]), brett_platz(2).join(u'|'));
+                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[3]), QStringLiteral("N3|V3|l3|no3|0||||0|0|0|"));
+                    EXPECT_EQ(a.mitarbeiter_liste[4].Nachname, QStringLiteral("alt"));
+                }},
+
+    // NEUE_FARBEN
+    Antwortfall{"farben", nullptr, {farben(farbwerte(100))}, {"zeige_statusliste"},
+                [](const Arbeitsplatz& a) {
+                    for (int i = 0; i < ANZ_STATUS; ++i) {
+                        EXPECT_EQ(a.gemeinsam.status_liste[i].Name, QStringLiteral("S%1").arg(i));
+                        EXPECT_EQ(a.gemeinsam.status_liste[i].Farbe, 100 + i);
+                    }
+                }},
+    Antwortfall{"farbe_zu_gross", nullptr,
+                {[] {
+                    QStringList f = farbwerte(100);
+                    f[5] = QStringLiteral("4294967296");
+                    return farben(f);
+                }()},
+                {"zeige_statusliste"},
+                [](const Arbeitsplatz& a) {
+                    for (int i = 0; i < ANZ_STATUS; ++i) {
+                        EXPECT_EQ(a.gemeinsam.status_liste[i].Name, QStringLiteral("S%1").arg(i));
+                        EXPECT_EQ(a.gemeinsam.status_liste[i].Farbe, i < 5 ? 100 + i : 1000 + i) << i;
+                    }
+                }},
+
+    // NEUER_STATUS
+    Antwortfall{"status_mit_sekunden",
+                [](Arbeitsplatz& a, Aufzeichnung& ui) {
+                    mit_brett(a, ui);
+                    a.mitarbeiter_liste[5].Anzeige = QStringLiteral("Anna");
+                },
+                {"NEUER_STATUS\t5\t3\t03.09.2026 08:05:42\tim Haus"},
+                {"zeichne_zelle 5", "verlauf 1003 03.09.2026 08:05   Anna\r\nim Haus"},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.mitarbeiter_liste[5].Status, 3);
+                    EXPECT_EQ(a.mitarbeiter_liste[5].Zeit, QStringLiteral("03.09.2026 08:05"));
+                    EXPECT_EQ(a.mitarbeiter_liste[5].Notiz, QStringLiteral("im Haus"));
+                }},
+    Antwortfall{"status_ohne_anzeige", mit_brett, {"NEUER_STATUS\t6\t1\t03.09.2026 08:05\tweg"}, {"zeichne_zelle 6"},
+                [](const Arbeitsplatz& a) { EXPECT_EQ(a.mitarbeiter_liste[6].Status, 1); }},
+    Antwortfall{"status_eigener_ohne_brett", anna_ohne_brett, {"NEUER_STATUS\t5\t3\t03.09.2026 08:05\tim Haus"},
+                {"eigener_status Anna B.|1003|03.09.2026 08:05|im Haus"}, nullptr},
+    Antwortfall{"status_eigener_mit_daten", anna_mit_daten, {"NEUER_STATUS\t5\t3\t03.09.2026 08:05\tim Haus"},
+                {"verlauf 1003 03.09.2026 08:05   Anna\r\nim Haus", "eigener_status Anna B.|1003|03.09.2026 08:05|im Haus"},
+                nullptr},
+    Antwortfall{"status_fremder_ohne_brett",
+                [](Arbeitsplatz& a, Aufzeichnung& ui) {
+                    anna_mit_daten(a, ui);
+                    a.mitarbeiter_liste[7].Anzeige = QStringLiteral("Bernd");
+                },
+                {"NEUER_STATUS\t7\t2\t03.09.2026 08:05\tweg"}, {},
+                [](const Arbeitsplatz& a) { EXPECT_EQ(a.mitarbeiter_liste[7].Status, 2); }},
+    Antwortfall{"status_20",
+                [](Arbeitsplatz& a, Aufzeichnung& ui) {
+                    anna_mit_daten(a, ui);
+                    a.g_darf_fremdsehen = 1;
+                },
+                {"NEUER_STATUS\t5\t20\t03.09.2026 08:05\tx"}, {},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.mitarbeiter_liste[5].Status, 20);
+                    EXPECT_EQ(a.mitarbeiter_liste[5].Zeit, QStringLiteral("03.09.2026 08:05"));
+                    EXPECT_EQ(a.mitarbeiter_liste[5].Notiz, QStringLiteral("x"));
+                }},
+    Antwortfall{"status_platz_ausserhalb", mit_brett,
+                {"NEUER_STATUS\t8000\t1\tz\tn", "NEUER_STATUS\t-1\t1\tz\tn", "NEUER_STATUS\t4\t40000\tz\tn"}, {},
+                [](const Arbeitsplatz& a) { EXPECT_TRUE(a.mitarbeiter_liste[4].Notiz.isEmpty()); }},
+
+    // MITARBEITER_ÄNDERN
+    Antwortfall{"daten_nach_admin_login",
+                [](Arbeitsplatz& a, Aufzeichnung&) {
+                    a.g_darf_fremdsehen = a.g_darf_einstellen = 1;
+                    MitarbeiterDaten& m = a.mitarbeiter_liste[2];
+                    m.Status = 4;
+                    m.Zeit = QStringLiteral("z");
+                    m.Notiz = QStringLiteral("n");
+                },
+                {QStringLiteral("MITARBEITER_\u00C4NDERN\t2\t\t\t\tVertrieb\t\t\t0\t0\t1"),
+                 QStringLiteral("MITARBEITER_\u00C4NDERN\t3\t\t\t\t\t\t\t0\t0\t0")},
+                {"baue_tabelle", "baue_tabelle"},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.g_benutzer_nr, 0);
+                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[2]), QStringLiteral("|||n|4|Vertrieb|||0|0|1|z"));
+                    EXPECT_EQ(a.anz_mitarbeiter, 0);
+                }},
+    Antwortfall{"umzug_des_eigenen_platzes",
+                [](Arbeitsplatz& a, Aufzeichnung&) {
+                    a.g_benutzer_nr = 6;
+                    a.g_eigenes_login = QStringLiteral("j\u00FCrgen");
+                    a.g_login_name = QStringLiteral("J\u00FCrgen K.");
+                },
+                {QStringLiteral("MITARBEITER_\u00C4NDERN\t5\t\t\t\t\t\t\t0\t0\t0"),
+                 QStringLiteral("MITARBEITER_\u00C4NDERN\t40\tKraus\tJ\u00FCrgen\tJ\u00DCRGEN\tJ\u00FCrgen K.\t0815\tVertrieb\t0\t1\t0"),
+                 "NEUER_STATUS\t40\t2\t03.09.2026 09:00\tumgezogen"},
+                {"baue_tabelle", "baue_tabelle", QStringLiteral("verlauf 1002 03.09.2026 09:00   J\u00FCrgen K.\r\numgezogen"),
+                 QStringLiteral("eigener_status J\u00FCrgen K.|1002|03.09.2026 09:00|umgezogen")},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.g_benutzer_nr, 41);
+                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[40]),
+                              QStringLiteral("Kraus|J\u00FCrgen|J\u00DCRGEN|umgezogen|2|J\u00FCrgen K.|Vertrieb|0815|0|1|0|"
+                                             "03.09.2026 09:00"));
+                }},
+    Antwortfall{"daten_falsche_zahl", nullptr,
+                {QStringLiteral("MITARBEITER_\u00C4NDERN\t4\tNeu\tV\tl\tA\tT\tF\t1\t99999\t0")}, {},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[4]), QStringLiteral("Neu|V|l||0|A|F|T|1|0|0|"));
+                }},
+    Antwortfall{"daten_platz_ausserhalb", nullptr, {QStringLiteral("MITARBEITER_\u00C4NDERN\t8000\tNeu\tV\tl\tA")}, {},
+                unveraendert},
+
+    // LOGIN_STATUS
+    Antwortfall{"login_falsches_passwort", angemeldet, {ABGEWIESEN.arg(2)},
+                {"eigener_status |1000||", "meldung Falsches Passwort"}, abgewiesen},
+    Antwortfall{"login_nicht_gefunden", angemeldet, {ABGEWIESEN.arg(1)},
+                {"eigener_status |1000||", "meldung Login nicht gefunden"}, abgewiesen},
+    Antwortfall{"login_falsches_admin_passwort", angemeldet, {ABGEWIESEN.arg(3)},
+                {"eigener_status |1000||", "meldung Falsches Admin-Passwort"}, abgewiesen},
+    Antwortfall{"login_ergebnis_7", angemeldet, {ABGEWIESEN.arg(7)}, {"eigener_status |1000||"}, abgewiesen},
+    Antwortfall{"login_ohne_brett", [](Arbeitsplatz&, Aufzeichnung& ui) { ui.login_text = QStringLiteral("anna"); },
+                {ANGENOMMEN_ANNA.arg(0)},
+                {"eigener_status Anna B.|1003|03.09.2026 08:05|im Haus", "login_angenommen schmal"},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.g_darf_fremdsehen, 0);
+                    EXPECT_EQ(a.g_darf_einstellen, 0);
+                    EXPECT_EQ(a.g_login_name, QStringLiteral("Anna B."));
+                    EXPECT_EQ(a.g_eigene_zeit, QStringLiteral("03.09.2026 08:05"));
+                    EXPECT_EQ(a.g_eigener_status, 3);
+                    EXPECT_EQ(a.g_benutzer_nr, 6);
+                    EXPECT_EQ(a.g_eigene_notiz, QStringLiteral("im Haus"));
+                    EXPECT_EQ(a.g_eigenes_login, QStringLiteral("anna"));
+                }},
+    Antwortfall{"login_mit_brett", [](Arbeitsplatz&, Aufzeichnung& ui) { ui.login_text = QStringLiteral("anna"); },
+                {ANGENOMMEN_ANNA.arg(1)},
+                {"eigener_status Anna B.|1003|03.09.2026 08:05|im Haus", "login_angenommen breit"},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.g_darf_fremdsehen, 1);
+                    EXPECT_EQ(a.g_eigenes_login, QStringLiteral("anna"));
+                }},
+    Antwortfall{"login_admin", [](Arbeitsplatz&, Aufzeichnung& ui) { ui.login_text = QStringLiteral("anna"); },
+                {"LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t"}, {"eigener_status |1000||", "login_angenommen breit"},
+                [](const Arbeitsplatz& a) {
+                    EXPECT_EQ(a.g_darf_fremdsehen, 1);
+                    EXPECT_EQ(a.g_darf_einstellen, 1);
+                    EXPECT_EQ(a.g_benutzer_nr, 0);
+                    EXPECT_TRUE(a.g_eigenes_login.isEmpty());
+                }},
+
+    // The rest
+    Antwortfall{"verlauf", nullptr, {"HIER_VERLAUF\t01.09.2026 08:00\t3\t02.09.2026 09:00\t1\t"},
+                {"zeige_verlauf HIER_VERLAUF\t01.09.2026 08:00\t3\t02.09.2026 09:00\t1\t"}, nullptr},
+    Antwortfall{"kein_verlauf", nullptr, {"HIER_KEIN_VERLAUF", "HIER_VERLAUF\t"},
+                {QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"), "zeige_verlauf HIER_VERLAUF\t"},
+                nullptr},
+    Antwortfall{"login_doppelt", nullptr, {"LOGIN_DOPPELT"}, {"meldung Login wird schon verwendet"}, nullptr},
+    Antwortfall{"fuenf_msn",
+                [](Arbeitsplatz& a, Aufzeichnung&) {
+                    for (QString& m : a.gemeinsam.msn_liste)
+                        m = QStringLiteral("alt");
+                },
+                {"NEUE_MSN\t10\t11\t12\t13\t14"}, {},
+                [](const Arbeitsplatz& a) {
+                    for (int i = 0; i < ANZ_MSN; ++i)
+                        EXPECT_EQ(a.gemeinsam.msn_liste[i], i < 5 ? QString::number(10 + i) : QString()) << i;
+                }},
+    Antwortfall{"neues_passwort", nullptr, {"PW_NEU_OK\tneu"}, {},
+                [](const Arbeitsplatz& a) { EXPECT_EQ(a.g_passwort, QStringLiteral("neu")); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Watchdog
+
+struct Tick {
+    float t;
+    bool laeuft_schon = false;  // the watchdog is still in a run
+};
+
+struct Uhrfall {
+    const char* name;
+    std::vector<Tick> ticks;
+    qsizetype laeufe;
+};
+
+class Uhr : public testing::TestWithParam<Uhrfall> {
+protected:
+    Station s;
+};
+
+TEST_P(Uhr, WaechterLaeuftEinmalJeSekunde)
+{
+    const auto& fall = GetParam();
+    float jetzt = 0;
+    s.a.tageszeit = [&] { return jetzt; };
+    s.a.verbinde_aktiv = 1;  // the connect routine counts as busy, so a run only paints the indicators
+    for (const Tick& tick : fall.ticks) {
+        jetzt = tick.t;
+        s.a.timer_aktiv = tick.laeuft_schon ? 1 : 0;
+        s.a.timer_tick();
+    }
+    EXPECT_EQ(s.ui.capi_farben.size(), fall.laeufe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Uhr, testing::Values(
+    Uhrfall{"erster_tick", {{100.0f}}, 1},
+    Uhrfall{"einmal_je_sekunde", {{100.0f}, {100.5f}, {101.0f}, {101.01f}, {101.5f}, {102.2f}}, 3},
+    Uhrfall{"nach_mitternacht", {{86399.5f}, {86399.9f}, {0.2f}, {0.9f}, {1.1f}, {1.3f}}, 2},
+    Uhrfall{"laufender_waechter_wird_nicht_betreten", {{100.0f, true}, {100.5f}, {101.2f}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Waechter, FragtIsdnJeLaufEinmal)
+{
+    Station s;
+    s.a.verbinde_aktiv = 1;
+    int gefragt = 0;
+    s.a.capi_hole_nachricht = [&] { ++gefragt; };
+    s.a.capi_aktiv = 1;
+    s.a.pruefe_verbindung();
+    s.a.pruefe_verbindung();
+    s.a.capi_aktiv = 0;
+    s.a.pruefe_verbindung();
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_EQ(s.ui.capi_farben, (QList<int32_t>{FARBE_GRUEN, FARBE_GRUEN, FARBE_ROT}));
+    EXPECT_EQ(s.a.timer_aktiv, 0);
+}
+
+const QString ERSTLAUF = QStringLiteral("meldung Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
+                                        "Bitte in der nachfolgenden Maske die Server-IP eintragen");
+
+struct Erstlauffall {
+    const char* name;
+    const char* ist_server;  // nullptr: no such key
+    bool lief;               // the local server ran before
+    QStringList danach;      // after the prompt and the settings window
+};
+
+class Erstlauf : public testing::TestWithParam<Erstlauffall> {};
+
+TEST_P(Erstlauf, OhneAdresseKommenHinweisUndEinstellungen)
+{
+    const auto& fall = GetParam();
+    Station s;
+    if (fall.ist_server)
+        s.a.ini.schreibe_ini(ini::IST_SERVER, QString::fromLatin1(fall.ist_server));
+    s.ui.server_laeuft = fall.lief;
+    // The settings window is closed without an address: the next run asks again.
+    s.a.pruefe_verbindung();
+    s.a.pruefe_verbindung();
+    const QStringList einmal{ERSTLAUF, QStringLiteral("zeige_einstellungen")};
+    EXPECT_EQ(s.ui.aufrufe, einmal + fall.danach + einmal);
+    EXPECT_EQ(s.ui.server_farben, (QList<int32_t>{FARBE_ROT, FARBE_ROT}));
+    EXPECT_EQ(s.a.Winsock1.state(), QAbstractSocket::UnconnectedState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rollen, Erstlauf, testing::Values(
+    Erstlauffall{"ohne_rolle", nullptr, false, {}},
+    Erstlauffall{"ohne_rolle_stoppt", nullptr, true, {"stoppe_lokalen_server"}},
+    Erstlauffall{"eins_startet", "1", false, {"starte_lokalen_server"}},
+    Erstlauffall{"eins_laeuft_schon", "1", true, {}},
+    Erstlauffall{"null_stoppt", "0", true, {"stoppe_lokalen_server"}},
+    Erstlauffall{"zwei", "2", true, {"stoppe_lokalen_server"}},
+    Erstlauffall{"bruch_ist_nicht_eins", "1.4", true, {"stoppe_lokalen_server"}},
+    Erstlauffall{"rundet_nicht_zu_eins", "0.6", false, {}},
+    Erstlauffall{"text", "ja", true, {"stoppe_lokalen_server"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Einstellungen, AdresseGiltSofort)
+{
+    RohServer r;
+    auto s = std::make_unique<Station>(r.port());
+    s->ui.bei_einstellungen = [&] { s->a.g_server_ip = LOKAL; };
+    s->a.pruefe_verbindung();
+    EXPECT_TRUE(s->verbunden());
+    ASSERT_TRUE(r.warte_auf(1));
+    EXPECT_TRUE(r.empfangen[0].startsWith(QStringLiteral("HIER_MEIN_NAME\t")));
+}
+
+// ---------------------------------------------------------------------------
+// Connections
+
+TEST(Verbindung, ErsterTickVerbindetUndMeldetSichAn)
+{
+    ServerUmgebung u;
+    u.gemeinsam.msn_liste[0] = QStringLiteral("4711");
+    auto s = std::make_unique<Station>(u.port(), LOKAL);
+    float jetzt = 100;
+    s->a.tageszeit = [&] { return jetzt; };
+
+    s->a.timer_tick();
+    ASSERT_TRUE(s->verbunden());
+    // The connect comes first, the indicator red after it.
+    EXPECT_EQ(s->ui.server_farben, QList<int32_t>{FARBE_ROT});
+    warte_auf_namen(u, 1);
+    EXPECT_EQ(u.server->sitzungen[1].rechnername, s->a.Winsock1.localAddress().toString());
+    EXPECT_TRUE(u.server->sitzungen[1].zusatz.isEmpty());
+    // The server's welcome: statuses and MSNs.
+    ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("4711"); }));
+    for (int i = 0; i < ANZ_STATUS; ++i) {
+        EXPECT_EQ(s->gemeinsam.status_liste[i].Name, u.gemeinsam.status_liste[i].Name);
+        EXPECT_EQ(s->gemeinsam.status_liste[i].Farbe, u.gemeinsam.status_liste[i].Farbe);
+    }
+
+    jetzt = 100.5f;
+    s->a.timer_tick();
+    EXPECT_EQ(s->ui.server_farben.size(), 1);
+    jetzt = 101.1f;
+    s->a.timer_tick();
+    EXPECT_EQ(s->ui.server_farben, (QList<int32_t>{FARBE_ROT, FARBE_GRUEN}));
+}
+
+TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
+{
+    ServerUmgebung u;
+    lege_an(u, {4, QStringLiteral("anna"), QStringLiteral("pw"), QStringLiteral("Anna B."), 1});
+    auto s = std::make_unique<Station>(u.port(), LOKAL);
+    s->verbinde();
+    warte_auf_namen(u, 1);
+    s->anmelden(QStringLiteral("anna"), QStringLiteral("pw"));
+    ASSERT_EQ(s->a.g_benutzer_nr, 5);
+
+    const uint16_t port = u.port();
+    u.server->stoppe();
+    ASSERT_TRUE(warte_bis([&] { return !s->verbunden(); }));
+    s->a.pruefe_verbindung();
+    EXPECT_FALSE(s->verbunden());
+    EXPECT_EQ(s->ui.server_farben.last(), FARBE_ROT);
+    // A request while the indicator is red reaches nobody, not even after the reconnection.
+    s->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"4", "3", zeit_text_jetzt(), "weg"}));
+    EXPECT_EQ(s->a.client_sendet, 0);
+    s->a.pruefe_verbindung();
+    EXPECT_FALSE(s->verbunden());
+
+    u.gemeinsam.g_port = port;
+    ASSERT_TRUE(u.server->starte());
+    s->ui.aufrufe.clear();
+    s->a.pruefe_verbindung();
+    ASSERT_TRUE(s->verbunden());
+    // The repeated login brings the board and the login answer again.
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("login_angenommen")) == 1; }));
+    const qsizetype brett = s->ui.aufrufe.indexOf(QStringLiteral("baue_tabelle"));
+    ASSERT_GE(brett, 0);
+    EXPECT_LT(brett, s->ui.aufrufe.indexOf(QStringLiteral("login_angenommen breit")));
+    EXPECT_EQ(s->a.g_benutzer_nr, 5);
+    EXPECT_EQ(u.server->sitzungen[1].login_nr, 5);
+    EXPECT_EQ(u.server->sitzungen[1].rechnername, s->a.Winsock1.localAddress().toString());
+    EXPECT_EQ(u.server->db_mitarbeiter[4].Status, 0);
+    EXPECT_EQ(s->a.mitarbeiter_liste[4].Status, 0);
+
+    s->a.pruefe_verbindung();
+    EXPECT_EQ(s->ui.server_farben.last(), FARBE_GRUEN);
+}
+
+struct Wiederholfall {
+    const char* name;
+    int32_t benutzer_nr;
+    int16_t darf_einstellen;
+    const char* eigenes_login;
+    QStringList erwartet;  // what follows HIER_MEIN_NAME on the new connection
+};
+
+class Wiederholung : public testing::TestWithParam<Wiederholfall> {};
+
+TEST_P(Wiederholung, NeueVerbindungWiederholtDieAnmeldung)
+{
+    const auto& fall = GetParam();
+    RohServer r;
+    auto s = std::make_unique<Station>(r.port(), LOKAL);
+    s->a.g_benutzer_nr = fall.benutzer_nr;
+    s->a.g_darf_einstellen = fall.darf_einstellen;
+    s->a.g_eigenes_login = QString::fromLatin1(fall.eigenes_login);
+    s->a.g_passwort = QStringLiteral("geheim");
+    s->verbinde();
+    r.trenne();
+    ASSERT_TRUE(warte_bis([&] { return !s->verbunden(); }));
+    r.empfangen.clear();
+
+    s->verbinde();
+    // Messages keep their order: whatever came before the marker was all there was.
+    s->a.Client_SendMessage(QStringLiteral("MARKE"));
+    ASSERT_TRUE(r.warte_auf(2 + fall.erwartet.size()));
+    const QString name = QStringLiteral("HIER_MEIN_NAME\t") + s->a.Winsock1.localAddress().toString() + g_trenner;
+    EXPECT_EQ(r.empfangen, QStringList{name} + fall.erwartet + QStringList{QStringLiteral("MARKE")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Anmeldungen, Wiederholung, testing::Values(
+    Wiederholfall{"niemand", 0, 0, "", {}},
+    Wiederholfall{"benutzer", 5, 0, "anna", {"LOGIN\tanna\tgeheim\t0"}},
+    Wiederholfall{"benutzer_mit_einstellrecht", 5, 1, "anna", {"LOGIN\tanna\tgeheim\t0"}},
+    Wiederholfall{"administrator", 0, 1, "", {"LOGIN\t\tgeheim\t1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Verbindung, MeldungHaeltFolgendeNachrichtenZurueck)
+{
+    RohServer r;
+    auto s = std::make_unique<Station>(r.port(), LOKAL);
+    s->verbinde();
+    ASSERT_TRUE(r.warte_auf(1));
+    s->ui.modal_ms = 100;
+    // While the first box is open the rest arrives, the first message of it in two parts.
+    s->ui.bei_meldung = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("Login")))
+            return;
+        r.sende_roh(A + "NEUE_FARBEN\tx" + E.left(3));
+        QTimer::singleShot(20, [&] { r.sende_roh(E.mid(3) + A + "HIER_KEIN_VERLAUF" + E + A + "HIER_VERLAUF\t2" + E); });
+    };
+    r.sende_roh(A + "LOGIN_DOPPELT" + E + A + "HIER_VERLAUF\t1" + E);
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("zeige_verlauf")) == 2; }));
+    EXPECT_EQ(s->ui.aufrufe, (QStringList{
+        "meldung Login wird schon verwendet", "meldung zu", "zeige_verlauf HIER_VERLAUF\t1", "zeige_statusliste",
+        QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"), "meldung zu",
+        "zeige_verlauf HIER_VERLAUF\t2"}));
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+class Senden : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        s->verbinde();
+        ASSERT_TRUE(r.warte_auf(1));
+        r.empfangen.clear();
+    }
+    RohServer r;
+    std::unique_ptr<Station> s = std::make_unique<Station>(r.port(), LOKAL);
+};
+
+TEST_F(Senden, LangeAnfragenKommenGanzAn)
+{
+    QStringList gesendet;
+    for (qsizetype laenge : {32000, 32001, 64000}) {
+        // One byte per character on the wire, the umlaut included.
+        const QString payload = QStringLiteral("LANG\t") + QString(laenge - 5, QChar(0xC4));
+        gesendet.append(payload);
+        s->a.Client_SendMessage(payload);
+        EXPECT_EQ(s->a.client_sendet, 0);
+    }
+    ASSERT_TRUE(r.warte_auf(3));
+    EXPECT_EQ(r.empfangen, gesendet);
+}
+
+TEST_F(Senden, AnfrageWaehrendLangerNachrichtFolgtIhrGanz)
+{
+    const QString lang = QStringLiteral("LANG\t") + QString(640'000, QChar('a'));
+    bool lang_zurueck = false;
+    bool kurz_kam_vorher_zurueck = false;
+    QTimer::singleShot(0, [&] {
+        s->a.Client_SendMessage(QStringLiteral("KURZ"));
+        kurz_kam_vorher_zurueck = !lang_zurueck;
+    });
+    s->a.Client_SendMessage(lang);
+    lang_zurueck = true;
+    EXPECT_TRUE(kurz_kam_vorher_zurueck);
+    ASSERT_TRUE(r.warte_auf(2));
+    EXPECT_EQ(r.empfangen, (QStringList{lang, QStringLiteral("KURZ")}));
+}
+
+TEST_F(Senden, VerloreneVerbindungBeendetDasWarten)
+{
+    // The server stops reading, so the long message stalls in the socket buffers.
+    QObject::disconnect(r.verbindung, &QTcpSocket::readyRead, nullptr, nullptr);
+    r.verbindung->setReadBufferSize(1);
+    QTimer::singleShot(200, [&] { r.trenne(); });
+    s->a.Client_SendMessage(QString(20'000'000, QChar('x')));
+    EXPECT_EQ(s->a.client_sendet, 0);
+    EXPECT_TRUE(warte_bis([&] { return !s->verbunden(); }));
+}
+
+// ---------------------------------------------------------------------------
+// Two workstations at one server
+
+TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
+{
+    ServerUmgebung u;
+    auto admin = std::make_unique<Station>(u.port(), LOKAL);
+    auto anna = std::make_unique<Station>(u.port(), LOKAL);
+    admin->verbinde();
+    anna->verbinde();
+    warte_auf_namen(u, 1);
+    warte_auf_namen(u, 2);
+    // A new database has the empty administrator password.
+    admin->anmelden({}, {}, true);
+    ASSERT_EQ(admin->a.g_darf_einstellen, 1);
+
+    // The administrator gives place 3 to Anna, who may see the board; every workstation gets her data.
+    admin->a.Client_SendMessage(
+        QStringLiteral("MITARBEITER_\u00C4NDERN\t3\tBerg\tAnna\tanna\tAnna B.\t0815\tVertrieb\t1\t0\t0"));
+    ASSERT_TRUE(warte_bis([&] {
+        return anna->a.mitarbeiter_liste[3].Anzeige == QStringLiteral("Anna B.")
+            && admin->a.mitarbeiter_liste[3].Anzeige == QStringLiteral("Anna B.");
+    }));
+    ASSERT_EQ(u.server->db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Passwort = ? WHERE LNr = 4"),
+                                         {verschluesseln(QStringLiteral("pw"), u.gemeinsam.g_schluessel)}),
+              1);
+    anna->anmelden(QStringLiteral("anna"), QStringLiteral("pw"));
+    EXPECT_EQ(anna->a.g_benutzer_nr, 4);
+    EXPECT_EQ(anna->a.g_eigenes_login, QStringLiteral("anna"));
+    EXPECT_EQ(anna->a.anz_mitarbeiter, 4);
+
+    const QString zeit = zeit_text_jetzt();
+    anna->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "5", zeit, "im Haus"}));
+    ASSERT_TRUE(warte_bis([&] { return admin->a.mitarbeiter_liste[3].Status == 5; }));
+    EXPECT_EQ(admin->a.mitarbeiter_liste[3].Notiz, QStringLiteral("im Haus"));
+    EXPECT_EQ(admin->a.mitarbeiter_liste[3].Zeit, u.server->db_mitarbeiter[3].Zeit);
+    EXPECT_EQ(admin->ui.anzahl(QStringLiteral("zeichne_zelle 3")), 1);
+
+    admin->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "2", zeit, "Termin"}));
+    ASSERT_TRUE(warte_bis([&] { return anna->a.mitarbeiter_liste[3].Status == 2; }));
+    EXPECT_EQ(anna->a.mitarbeiter_liste[3].Notiz, QStringLiteral("Termin"));
+    EXPECT_EQ(anna->ui.aufrufe.last(), QStringLiteral("eigener_status Anna B.|%1|%2|Termin")
+                                           .arg(anna->gemeinsam.status_liste[2].Farbe)
+                                           .arg(u.server->db_mitarbeiter[3].Zeit));
+}
+
+}  // namespace
