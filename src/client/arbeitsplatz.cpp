@@ -7,6 +7,7 @@
 #include "common/zahl.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QThread>
 #include <optional>
 
@@ -95,6 +96,12 @@ int16_t Arbeitsplatz::winsock_zustand() const
     return sckError;
 }
 
+bool Arbeitsplatz::ist_server() const
+{
+    // Only a value that reads as exactly 1: "1.4" does not make a server.
+    return lies_wert(ini.lese_ini(ini::IST_SERVER)) == 1.0;
+}
+
 void Arbeitsplatz::timer_tick()
 {
     if (gemeinsam.g_ende == 1)
@@ -107,6 +114,10 @@ void Arbeitsplatz::timer_tick()
     }
     if (t < letzter_lauf)
         letzter_lauf = t;  // past midnight the time of day starts again at 0
+    // Ticks before the next run is due would only read the clock; the timer sleeps
+    // until then, so the 1 ms timer costs nothing between the runs.
+    const float rest_ms = 1000 - (tageszeit() - letzter_lauf) * 1000;
+    timer.setInterval(std::clamp(int(rest_ms) + 1, 1, 1001));
 }
 
 void Arbeitsplatz::pruefe_verbindung()
@@ -163,7 +174,7 @@ void Arbeitsplatz::verbinde_server()
                                   "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
         ui.zeige_einstellungen();
         // Only a value that reads as exactly 1 counts; 1.4 or 0.6 do not.
-        if (lies_wert(ini.lese_ini(ini::IST_SERVER)) == 1.0) {
+        if (ist_server()) {
             if (!ui.lokaler_server_laeuft())
                 ui.starte_lokalen_server();
         } else if (ui.lokaler_server_laeuft()) {

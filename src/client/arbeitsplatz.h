@@ -44,6 +44,8 @@ public:
     void empfange_daten(const QByteArray& daten);
     void verarbeite_antwort(const QString& payload);
     int16_t winsock_zustand() const;
+    // IST_SERVER of the settings file: this workstation runs the board server.
+    bool ist_server() const;
     // Shutdown: the socket closed, nothing waited for.
     void schliesse_verbindung();
 
