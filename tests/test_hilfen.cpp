@@ -46,12 +46,18 @@ void Gegenstelle::sende_roh(const QByteArray& bytes)
 void Gegenstelle::lies()
 {
     puffer.append(socket->readAll());
+    liste += nimm_nachrichten(puffer);
+}
+
+QStringList nimm_nachrichten(QByteArray& puffer)
+{
+    QStringList nachrichten;
     for (;;) {
         const qsizetype anfang = puffer.indexOf(g_msg_anfang);
         const qsizetype ende = puffer.indexOf(g_msg_ende, anfang + 1);
         if (anfang < 0 || ende < 0)
-            return;
-        liste.append(aus_cp1252(QByteArrayView(puffer).sliced(anfang + 1, ende - anfang - 1)));
+            return nachrichten;
+        nachrichten.append(aus_cp1252(QByteArrayView(puffer).sliced(anfang + 1, ende - anfang - 1)));
         puffer.remove(0, ende + ENDE_LAENGE);
     }
 }

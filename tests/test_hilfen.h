@@ -6,12 +6,22 @@
 #include <QStringList>
 #include <QTcpSocket>
 #include <functional>
+#include <ostream>
 #include <memory>
 
 // Pumps the event loop until bedingung holds or ms milliseconds have passed.
 bool warte_bis(const std::function<bool()>& bedingung, int ms = 5000);
 // Pumps the event loop for ms milliseconds.
 void pumpe_fuer(int ms);
+
+// Cuts every whole framed message out of what a peer received; the payloads, decoded.
+QStringList nimm_nachrichten(QByteArray& puffer);
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A raw peer on the wire: sends framed payloads and collects the payloads it receives.
 class Gegenstelle {

@@ -17,12 +17,6 @@
 #include <memory>
 #include <vector>
 
-// Failures show texts as texts.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QByteArray A = g_msg_anfang;
@@ -99,14 +93,7 @@ private:
         if (s != verbindung)
             return;
         puffer.append(s->readAll());
-        for (;;) {
-            const qsizetype anfang = puffer.indexOf(A);
-            const qsizetype ende = puffer.indexOf(E, anfang + 1);
-            if (anfang < 0 || ende < 0)
-                return;
-            empfangen.append(aus_cp1252(QByteArrayView(puffer).sliced(anfang + 1, ende - anfang - 1)));
-            puffer.remove(0, ende + ENDE_LAENGE);
-        }
+        empfangen += nimm_nachrichten(puffer);
     }
 
     QByteArray puffer;

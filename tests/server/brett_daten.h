@@ -12,12 +12,6 @@
 #include <QFile>
 #include <vector>
 
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // The places below are written with designated initializers that leave most
 // members at their defaults, which GCC 12 reports with -Wextra.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -103,8 +103,9 @@ TEST_P(Rechte, NurZugelasseneAnfragenErreichenIhrenHandler)
     g.sende(QStringLiteral("NEUES_PASSWORT\tende"));
     ASSERT_TRUE(warte_bis([&] { return aufzeichner.aufrufe.size() >= (fall.zugelassen ? 2 : 1); }));
     EXPECT_EQ(aufzeichner.aufrufe.size(), fall.zugelassen ? 2 : 1) << fall.anfrage;
-    if (fall.zugelassen)
+    if (fall.zugelassen) {
         EXPECT_TRUE(aufzeichner.aufrufe[0].endsWith(QStringLiteral(" 1 ") + anfrage)) << aufzeichner.aufrufe[0].toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte, testing::Values(

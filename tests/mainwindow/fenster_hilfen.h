@@ -1,0 +1,148 @@
+// The main window in tests: a program folder of its own with its settings,
+// recorded message boxes and a bare server that shows what the window sends.
+#pragma once
+
+#include "client/ini_datei.h"
+#include "common/protokoll.h"
+#include "common/text.h"
+#include "mainwindow/main_window.h"
+#include "test_hilfen.h"
+#include "widgets/farben.h"
+#include "widgets/meldung.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct Meldung {
+    QString text;
+    MeldungsSymbol symbol;
+    bool operator==(const Meldung&) const = default;
+};
+
+inline void PrintTo(const Meldung& m, std::ostream* os)
+{
+    *os << '"' << m.text.toStdString() << '"' << (m.symbol == MeldungsSymbol::stopp ? " (stop)" : "");
+}
+
+// Every message box is recorded and closed at once.
+class Meldungen {
+public:
+    Meldungen()
+    {
+        setze_meldungsanzeige([this](const QString& text, MeldungsSymbol symbol) { liste.push_back({text, symbol}); });
+    }
+    ~Meldungen() { setze_meldungsanzeige({}); }
+    Meldungen(const Meldungen&) = delete;
+    Meldungen& operator=(const Meldungen&) = delete;
+
+    std::vector<Meldung> liste;
+};
+
+// A bare server: takes the window's connection and collects the payloads it sends.
+class RohServer {
+public:
+    RohServer()
+    {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (server.hasPendingConnections()) {
+                verbindung = server.nextPendingConnection();
+                QObject::connect(verbindung, &QTcpSocket::readyRead, verbindung, [this, s = verbindung] { lies(s); });
+            }
+        });
+    }
+    uint16_t port() const { return server.serverPort(); }
+
+    // Waits for the next payload with this keyword, counting from the last call.
+    QString erwarte(const QString& wort)
+    {
+        QString gefunden;
+        warte_bis([&] {
+            while (gelesen < empfangen.size()) {
+                const QString& p = empfangen[gelesen++];
+                if (schluesselwort(p) == wort) {
+                    gefunden = p;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return gefunden;
+    }
+
+    QTcpServer server;
+    QTcpSocket* verbindung = nullptr;
+    QStringList empfangen;
+    qsizetype gelesen = 0;
+
+private:
+    void lies(QTcpSocket* s)
+    {
+        puffer.append(s->readAll());
+        empfangen += nimm_nachrichten(puffer);
+    }
+    QByteArray puffer;
+};
+
+// A program folder with its settings file; its windows start there. The
+// timer is stopped after the start so that the tests run the watchdog themselves.
+struct Programmordner {
+    void setze_ini(const QString& schluessel, const QString& wert)
+    {
+        IniDatei(ordner.filePath(ini::DATEINAME)).schreibe_ini(schluessel, wert);
+    }
+    QString lies_ini(const QString& schluessel) const
+    {
+        return IniDatei(ordner.filePath(ini::DATEINAME)).lese_ini(schluessel);
+    }
+
+    std::unique_ptr<Form1> neues_fenster(bool timer_aus = true)
+    {
+        auto f = std::make_unique<Form1>(ordner.path());
+        f->gemeinsam.g_port = 0;
+        f->capi_bibliothek = ordner.filePath(QStringLiteral("capi2032.dll"));
+        f->Form_Load();
+        if (timer_aus)
+            f->client.stoppe_timer();
+        return f;
+    }
+
+    QTemporaryDir ordner;
+};
+
+class FensterTest : public testing::Test, public Programmordner {
+protected:
+    QStringList meldungstexte() const
+    {
+        QStringList t;
+        for (const Meldung& m : meldungen.liste)
+            t << m.text;
+        return t;
+    }
+
+    Meldungen meldungen;
+};
+
+// The watchdog's run against a server on this port.
+inline void verbinde(Form1& f, uint16_t port, const QString& ip = QStringLiteral("127.0.0.1"))
+{
+    f.client.g_server_ip = ip;
+    f.gemeinsam.g_port = port;
+    f.client.pruefe_verbindung();
+    ASSERT_EQ(f.client.winsock_zustand(), sckConnected);
+}
+
+// What the window sent since the last look: a probe sent after it arrives
+// last, so everything before it has arrived too.
+inline QStringList gesendet(Form1& f, RohServer& roh)
+{
+    const qsizetype von = roh.gelesen;
+    f.client.Client_SendMessage(QStringLiteral("PROBE"));
+    EXPECT_FALSE(roh.erwarte(QStringLiteral("PROBE")).isEmpty());
+    return roh.empfangen.mid(von, roh.gelesen - von - 1);
+}

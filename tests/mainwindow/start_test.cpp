@@ -1,0 +1,391 @@
+// The main window's start-up and shutdown, its login box, and two windows
+// that meet at the server one of them runs.
+#include "fenster_hilfen.h"
+#include "mainwindow/sev_grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+QStringList eintraege(const QListWidget* liste)
+{
+    QStringList t;
+    for (int i = 0; i < liste->count(); ++i)
+        t << liste->item(i)->text();
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+class Start : public FensterTest {};
+
+TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
+{
+    auto f = neues_fenster();
+    EXPECT_TRUE(f->client.g_server_ip.isEmpty());
+    EXPECT_FALSE(f->lokaler_server_laeuft());
+    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->ansicht.g_anz_spalten, 2);
+    EXPECT_EQ(f->ansicht.g_anz_zeilen, 5);
+    EXPECT_EQ(f->ansicht.g_anz_zellen, 10);
+    EXPECT_EQ(f->ansicht.g_seite, 0);
+    EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("2"));
+    EXPECT_EQ(f->cmd_zeile_spalte[1]->text(), QString("5"));
+    EXPECT_EQ(eintraege(f->List_spalten), QString("2 3 4 5 6 7 8 9 10").split(' '));
+    EXPECT_EQ(eintraege(f->List_zeilen), QString("5 10 15 20 25 30 35 40").split(' '));
+    EXPECT_TRUE(f->List_spalten->selectedItems().isEmpty());
+    EXPECT_TRUE(f->List_zeilen->selectedItems().isEmpty());
+
+    const QStringList seiten = eintraege(f->List1);
+    ASSERT_EQ(seiten.size(), 800);
+    EXPECT_EQ(seiten.first(), QString("> 0"));
+    EXPECT_EQ(seiten[1], QString("> 10"));
+    EXPECT_EQ(seiten.last(), QString("> 7990"));
+
+    EXPECT_EQ(f->client.capi_aktiv, 0);
+    EXPECT_EQ(f->capi_rueckruf, 0);
+    EXPECT_EQ(f->capi_debug, 0);
+    EXPECT_TRUE(f->label_capi->isHidden());
+    EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
+    EXPECT_TRUE(meldungen.liste.empty());
+    EXPECT_FALSE(QFile::exists(ordner.filePath(ini::DATEINAME)));
+}
+
+TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
+{
+    auto f = neues_fenster(false);
+    // No server address: the first run of the watchdog asks for it.
+    ASSERT_TRUE(warte_bis([&] { return !meldungen.liste.empty(); }, 2000));
+    EXPECT_TRUE(meldungen.liste[0].text.startsWith("Auf einem PC muss dieses Programm als Server eingestellt werden."));
+
+    f->Form_QueryUnload();
+    // Even with the end flag cleared and a run due, no tick comes any more.
+    f->gemeinsam.g_ende = 0;
+    f->client.letzter_lauf = 0;
+    meldungen.liste.clear();
+    pumpe_fuer(50);
+    EXPECT_TRUE(meldungen.liste.empty());
+    f->gemeinsam.g_ende = 1;
+}
+
+struct Rollenfall {
+    const char* name;
+    const char* ist_server;
+    bool server;
+};
+void PrintTo(const Rollenfall& fall, std::ostream* os) { *os << fall.name; }
+
+class Rolle : public FensterTest, public testing::WithParamInterface<Rollenfall> {};
+
+TEST_P(Rolle, NurDieEinsMachtDenServer)
+{
+    setze_ini(ini::IST_SERVER, GetParam().ist_server);
+    setze_ini(ini::SERVER_IP, "10.1.2.3");
+    auto f = neues_fenster();
+    f->show();
+    EXPECT_EQ(f->lokaler_server_laeuft(), GetParam().server);
+    if (!GetParam().server) {
+        EXPECT_EQ(f->client.g_server_ip, QString("10.1.2.3"));
+        return;
+    }
+    EXPECT_EQ(f->client.g_server_ip, QString("localhost"));
+    ASSERT_NE(f->form3->port(), 0);
+    Gegenstelle peer(f->form3->port());
+    EXPECT_FALSE(peer.erwarte("NEUE_MSN").isEmpty());
+    // The server window never shows.
+    QList<QWidget*> sichtbar;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            sichtbar << w;
+    EXPECT_EQ(sichtbar, QList<QWidget*>{f.get()});
+    EXPECT_TRUE(meldungen.liste.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Werte, Rolle, testing::Values(
+    Rollenfall{"eins", "1", true},
+    Rollenfall{"eins_mit_blanks", " 1 ", true},
+    Rollenfall{"null", "0", false},
+    Rollenfall{"zwei", "2", false},
+    Rollenfall{"eineinhalb", "1.5", false},  // rounds to 2
+    Rollenfall{"text", "ja", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
+{
+    setze_ini(ini::CAPI_AKTIV, "1");
+    setze_ini(ini::CAPI_RUECKRUF, "1");
+    setze_ini(ini::CAPI_DEBUG, "1");
+    auto f = neues_fenster();
+    const QString pfad = ordner.filePath("capi2032.dll");
+    EXPECT_EQ(meldungen.liste, (std::vector<Meldung>{{"Capi nicht vorhanden\t" + pfad, MeldungsSymbol::keins}}));
+    EXPECT_EQ(f->client.capi_aktiv, 1);
+    EXPECT_EQ(f->capi_rueckruf, 1);
+    EXPECT_EQ(f->capi_debug, 1);
+    EXPECT_FALSE(f->label_capi->isHidden());
+    EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
+
+    // A second load does nothing.
+    f->Form_Load();
+    EXPECT_EQ(meldungen.liste.size(), 1u);
+    EXPECT_EQ(f->List1->count(), 800);
+}
+
+TEST_F(Start, IsdnMitBibliothekMeldetNichts)
+{
+    setze_ini(ini::CAPI_AKTIV, "1");
+    QFile bibliothek(ordner.filePath("capi2032.dll"));
+    ASSERT_TRUE(bibliothek.open(QIODevice::WriteOnly));
+    bibliothek.close();
+    auto f = neues_fenster();
+    EXPECT_TRUE(meldungen.liste.empty());
+    EXPECT_FALSE(f->label_capi->isHidden());
+}
+
+TEST_F(Start, ZweitesLadenStartetKeinenZweitenServer)
+{
+    setze_ini(ini::IST_SERVER, "1");
+    auto f = neues_fenster();
+    const Form3* server = f->form3.get();
+    const uint16_t port = server->port();
+    f->Form_Load();
+    EXPECT_EQ(f->form3.get(), server);
+    EXPECT_EQ(f->form3->port(), port);
+}
+
+TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
+{
+    auto f = neues_fenster();
+    EXPECT_FALSE(f->lokaler_server_laeuft());
+
+    setze_ini(ini::IST_SERVER, "1");
+    f->cmd_settings->click();
+    ASSERT_TRUE(f->lokaler_server_laeuft());
+    const Form3* server = f->form3.get();
+    const uint16_t port = server->port();
+    verbinde(*f, port, "localhost");
+
+    // Closed without a change of role: the same server goes on.
+    f->cmd_settings->click();
+    EXPECT_EQ(f->form3.get(), server);
+
+    setze_ini(ini::IST_SERVER, "0");
+    f->cmd_settings->click();
+    EXPECT_FALSE(f->lokaler_server_laeuft());
+    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_TRUE(warte_bis([&] { return f->client.winsock_zustand() != sckConnected; }));
+    QTcpSocket spaeter;
+    spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
+    EXPECT_FALSE(spaeter.waitForConnected(2000));
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown
+
+struct Endefall {
+    const char* name;
+    std::function<void(Form1&)> schliessen;
+};
+void PrintTo(const Endefall& fall, std::ostream* os) { *os << fall.name; }
+
+class Ende : public FensterTest, public testing::WithParamInterface<Endefall> {};
+
+TEST_P(Ende, BeendetAllesOhneZuWarten)
+{
+    setze_ini(ini::IST_SERVER, "1");
+    auto f = neues_fenster();
+    f->show();
+    const uint16_t port = f->form3->port();
+    verbinde(*f, port, "localhost");
+    Gegenstelle peer(port);
+    ASSERT_TRUE(peer.verbunden());
+
+    GetParam().schliessen(*f);
+    EXPECT_EQ(f->gemeinsam.g_ende, 1);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->client.winsock_zustand(), sckClosed);
+    EXPECT_EQ(f->client.client_sendet, 0);
+    EXPECT_FALSE(f->lokaler_server_laeuft());
+    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_TRUE(warte_bis([&] { return !peer.verbunden(); }));
+    QTcpSocket spaeter;
+    spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
+    EXPECT_FALSE(spaeter.waitForConnected(2000));
+    EXPECT_TRUE(meldungen.liste.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wege, Ende, testing::Values(
+    Endefall{"programmende", [](Form1& f) { f.cmd_ende->click(); }},
+    Endefall{"fenster_schliessen", [](Form1& f) { f.close(); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------
+// Login box
+
+class Anmeldung : public FensterTest {
+protected:
+    void SetUp() override
+    {
+        f = neues_fenster();
+        f->show();
+    }
+    void klicke(QWidget* w)
+    {
+        const QPointF mitte = QRectF(w->rect()).center();
+        QMouseEvent runter(QEvent::MouseButtonPress, mitte, w->mapToGlobal(mitte), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent hoch(QEvent::MouseButtonRelease, mitte, w->mapToGlobal(mitte), Qt::LeftButton, {}, {});
+        QApplication::sendEvent(w, &runter);
+        QApplication::sendEvent(w, &hoch);
+    }
+    std::unique_ptr<Form1> f;
+};
+
+TEST_F(Anmeldung, HakenVerstecktLoginFeldUndBehaeltSeinenText)
+{
+    f->txt_login->setText("meier");
+    EXPECT_TRUE(f->txt_login->isVisible());
+    f->check_admin->click();
+    EXPECT_FALSE(f->sevLabel4[0]->isVisible());
+    EXPECT_FALSE(f->txt_login->isVisible());
+    EXPECT_TRUE(f->sevLabel4[1]->isVisible());
+    EXPECT_TRUE(f->txt_Passwort->isVisible());
+
+    // The caption beside the box applies its state again and changes nothing.
+    klicke(f->sevLabel6);
+    EXPECT_TRUE(f->check_admin->isChecked());
+    EXPECT_FALSE(f->txt_login->isVisible());
+
+    f->check_admin->click();
+    klicke(f->sevLabel6);
+    EXPECT_FALSE(f->check_admin->isChecked());
+    EXPECT_TRUE(f->sevLabel4[0]->isVisible());
+    EXPECT_TRUE(f->txt_login->isVisible());
+    EXPECT_EQ(f->txt_login->text(), QString("meier"));
+    EXPECT_EQ(f->txt_Passwort->echoMode(), QLineEdit::Password);
+}
+
+struct Loginfall {
+    const char* name;
+    QString login, passwort;
+    bool admin;
+    QString erwartet;
+};
+void PrintTo(const Loginfall& fall, std::ostream* os) { *os << fall.name; }
+
+class Anmelden : public Anmeldung, public testing::WithParamInterface<Loginfall> {};
+
+TEST_P(Anmelden, SchicktWasGetipptIstBeiJedemKlick)
+{
+    const Loginfall& fall = GetParam();
+    RohServer roh;
+    verbinde(*f, roh.port());
+    ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
+    f->txt_login->setText(fall.login);
+    f->txt_Passwort->setText(fall.passwort);
+    if (fall.admin)
+        f->check_admin->click();
+    f->cmd_anmelden->click();
+    f->cmd_anmelden->click();
+    EXPECT_EQ(gesendet(*f, roh), (QStringList{fall.erwartet, fall.erwartet}));
+    EXPECT_EQ(f->client.g_login_name, fall.login);
+    EXPECT_EQ(f->client.g_passwort, fall.passwort);
+    // Nothing changes before the answer.
+    EXPECT_TRUE(f->frame_anmeldung->isVisible());
+    EXPECT_TRUE(f->cmd_anmelden->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Anmelden, testing::Values(
+    Loginfall{"benutzer", "meier", "geheim", false, "LOGIN\tmeier\tgeheim\t0"},
+    Loginfall{"admin_mit_verstecktem_namen", "meier", "chef", true, "LOGIN\tmeier\tchef\t1"},
+    Loginfall{"leere_felder", "", "", false, "LOGIN\t\t\t0"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Anmeldung, OhneVerbindungMerktSieSichDieEingabe)
+{
+    f->txt_login->setText("meier");
+    f->txt_Passwort->setText("geheim");
+    f->cmd_anmelden->click();
+    EXPECT_EQ(f->client.g_login_name, QString("meier"));
+    EXPECT_EQ(f->client.g_passwort, QString("geheim"));
+    EXPECT_TRUE(meldungen.liste.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Two windows at the server that one of them runs
+
+class ZweiPlaetze : public testing::Test {
+protected:
+    // Administrator login as typed in the login box, then the answer.
+    static void als_admin(Form1& f)
+    {
+        f.check_admin->click();
+        f.txt_Passwort->clear();
+        f.cmd_anmelden->click();
+        ASSERT_TRUE(warte_bis([&] { return f.frame_anmeldung->isHidden(); }));
+        EXPECT_EQ(f.client.g_darf_fremdsehen, 1);
+        EXPECT_EQ(f.client.g_darf_einstellen, 1);
+    }
+
+    // A status set in the cell menu of one window.
+    static void setze_status(Form1& f, int32_t zeile, int32_t spalte, int status, const QString& info)
+    {
+        f.grid_Mitarbeiter_MouseDown(zeile, spalte, 2);
+        ASSERT_TRUE(f.frame_status->isVisible());
+        f.txt_info->setText(info);
+        f.SonicClick1[status]->click();
+    }
+
+    Meldungen meldungen;
+};
+
+TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
+{
+    Programmordner server_platz, client_platz;
+    server_platz.setze_ini(ini::IST_SERVER, "1");
+    client_platz.setze_ini(ini::SERVER_IP, "127.0.0.1");
+    auto a = server_platz.neues_fenster();
+    auto b = client_platz.neues_fenster();
+    a->show();
+    b->show();
+    ASSERT_TRUE(a->lokaler_server_laeuft());
+    EXPECT_EQ(a->client.g_server_ip, QString("localhost"));
+    EXPECT_EQ(b->client.g_server_ip, QString("127.0.0.1"));
+
+    // The watchdog's first run connects each.
+    const uint16_t port = a->form3->port();
+    a->gemeinsam.g_port = port;
+    b->gemeinsam.g_port = port;
+    a->client.timer_tick();
+    b->client.timer_tick();
+    ASSERT_EQ(a->client.winsock_zustand(), sckConnected);
+    ASSERT_EQ(b->client.winsock_zustand(), sckConnected);
+    ASSERT_TRUE(warte_bis([&] { return !b->SonicClick1[19]->text().isEmpty(); }));
+    EXPECT_EQ(b->SonicClick1[5]->text(), a->gemeinsam.status_liste[5].Name);
+
+    als_admin(*a);
+    als_admin(*b);
+    EXPECT_EQ(b->grid_Mitarbeiter->rowCount(), 5);
+
+    setze_status(*a, 2, 2, 5, "Messe");  // place 3
+    const int32_t farbe5 = a->gemeinsam.status_liste[5].Farbe;
+    ASSERT_TRUE(warte_bis([&] { return b->client.mitarbeiter_liste[3].Status == 5; }));
+    EXPECT_EQ(b->client.mitarbeiter_liste[3].Notiz, QString("Messe"));
+    EXPECT_EQ(b->grid_Mitarbeiter->hintergrund(2, 2), farbe5);
+    ASSERT_TRUE(warte_bis([&] { return a->grid_Mitarbeiter->hintergrund(2, 2) == farbe5; }));
+
+    setze_status(*b, 3, 1, 7, QString());  // place 4
+    const int32_t farbe7 = a->gemeinsam.status_liste[7].Farbe;
+    ASSERT_TRUE(warte_bis([&] { return a->client.mitarbeiter_liste[4].Status == 7; }));
+    EXPECT_EQ(a->grid_Mitarbeiter->hintergrund(3, 1), farbe7);
+    EXPECT_EQ(a->form3->db_mitarbeiter[4].Status, 7);
+    EXPECT_TRUE(meldungen.liste.empty());
+}
+
+}  // namespace
