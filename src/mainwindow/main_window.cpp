@@ -177,11 +177,12 @@ void Form1::baue_brett()
     }
     static const char* const anzeigen[] = {"+Uhrzeit", "+Infotext", "+Funktion"};
     for (int i = 0; i < 3; ++i) {
-        Check_anzeige[i] = neu<QCheckBox>(Frame3, QStringLiteral("Check_anzeige_%1").arg(i), 5160 + i * 1200, 480, 1155, 255);
+        Check_anzeige[i] = neu<QCheckBox>(Frame3, QStringLiteral("Check_anzeige_%1").arg(i), 5160 + i * 1320, 480, 1275, 255);
         Check_anzeige[i]->setText(QString::fromUtf8(anzeigen[i]));
         connect(Check_anzeige[i], &QCheckBox::clicked, this, [this, i] { Check_anzeige_Click(i); });
     }
     List1 = neu<QListWidget>(Frame3, QStringLiteral("List1"), 120, 960, 855, 6270);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
     grid_Mitarbeiter = new SevGrid(Frame3);
     grid_Mitarbeiter->setObjectName(QStringLiteral("grid_Mitarbeiter"));
