@@ -17,6 +17,8 @@ inline const QString ANZ_ZEILEN = QStringLiteral("ANZ_ZEILEN");
 inline const QString CAPI_AKTIV = QStringLiteral("CAPI_AKTIV");
 inline const QString CAPI_RUECKRUF = QStringLiteral("CAPI_R\u00DCCKRUF");  // one byte 0xDC on disk
 inline const QString CAPI_DEBUG = QStringLiteral("CAPI_DEBUG");
+// The key of the password cipher on the server workstation; missing: the standard key.
+inline const QString SCHLUESSEL = QStringLiteral("SCHLUESSEL");
 
 // A value read back is cut to this many characters, as the profile reader's buffer did.
 constexpr qsizetype MAX_WERT = 255;

@@ -275,8 +275,10 @@ void Form1::Form_Load()
     if (geladen == 1)
         return;
     geladen = 1;
-    // Key, port and markers are set up where the shared state is made.
+    // Port and markers are set up where the shared state is made.
     client.ini.g_ini_datei = QDir(gemeinsam.programm_ordner).filePath(ini::DATEINAME);
+    const QString schluessel = client.ini.lese_ini(ini::SCHLUESSEL);
+    gemeinsam.g_schluessel = schluessel.isEmpty() ? STANDARD_SCHLUESSEL : schluessel;
     if (zahl_oder_0<int16_t>(client.ini.lese_ini(ini::IST_SERVER)) == 1) {
         client.g_server_ip = QStringLiteral("localhost");
         starte_lokalen_server();

@@ -2,6 +2,7 @@
 // that meet at the server one of them runs.
 #include "fenster_hilfen.h"
 #include "mainwindow/sev_grid.h"
+#include "server/crypt_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,6 +58,22 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
     EXPECT_TRUE(meldungen.liste.empty());
     EXPECT_FALSE(QFile::exists(ordner.filePath(ini::DATEINAME)));
+    EXPECT_EQ(f->gemeinsam.g_schluessel, STANDARD_SCHLUESSEL);
+}
+
+TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
+{
+    setze_ini(ini::SCHLUESSEL, QStringLiteral("eigener Schl\u00FCssel"));
+    setze_ini(ini::IST_SERVER, QStringLiteral("1"));
+    auto f = neues_fenster();
+    EXPECT_EQ(f->gemeinsam.g_schluessel, QStringLiteral("eigener Schl\u00FCssel"));
+    // The server stores what it enciphers with this key.
+    ASSERT_TRUE(f->lokaler_server_laeuft());
+    f->form3->db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
+                               {verschluesseln(QStringLiteral("geheim"), QStringLiteral("eigener Schl\u00FCssel"))});
+    f->stoppe_lokalen_server();
+    f->starte_lokalen_server();
+    EXPECT_EQ(f->form3->admin_pw, QStringLiteral("geheim"));
 }
 
 TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
