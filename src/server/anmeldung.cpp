@@ -27,8 +27,9 @@ void Form3::pruefe_login(const QString& msg, int16_t index)
         }
     } else {
         Tabelle z;
+        // Only "exactly one place" matters; an empty login would otherwise read every free place.
         const int32_t treffer = db.hole_daten(
-            z, QStringLiteral("SELECT * FROM tab_Mitarbeiter WHERE Login = ? COLLATE OHNE_GROSS_KLEIN"), {login});
+            z, QStringLiteral("SELECT * FROM tab_Mitarbeiter WHERE Login = ? COLLATE OHNE_GROSS_KLEIN LIMIT 2"), {login});
         if (treffer != 1 || z[0].size() < 18) {
             code = 1;
         } else if (entschluesseln(z[0][4], gemeinsam.g_schluessel) != passwort) {
