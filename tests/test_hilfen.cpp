@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <gtest/gtest.h>
 
 bool warte_bis(const std::function<bool()>& bedingung, int ms)
 {
@@ -62,7 +63,7 @@ QStringList nimm_nachrichten(QByteArray& puffer)
     }
 }
 
-QString Gegenstelle::erwarte(const QString& wort, int ms)
+QString erwarte_wort(const QStringList& liste, qsizetype& gelesen, const QString& wort, int ms)
 {
     QString gefunden;
     warte_bis([&] {
@@ -78,6 +79,11 @@ QString Gegenstelle::erwarte(const QString& wort, int ms)
     return gefunden;
 }
 
+QString Gegenstelle::erwarte(const QString& wort, int ms)
+{
+    return erwarte_wort(liste, gelesen, wort, ms);
+}
+
 QStringList Gegenstelle::mit_wort(const QString& wort) const
 {
     QStringList treffer;
@@ -85,4 +91,32 @@ QStringList Gegenstelle::mit_wort(const QString& wort) const
         if (schluesselwort(p) == wort)
             treffer.append(p);
     return treffer;
+}
+
+RohServer::RohServer()
+{
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+        while (server.hasPendingConnections()) {
+            verbindung = server.nextPendingConnection();
+            puffer.clear();
+            QObject::connect(verbindung, &QTcpSocket::readyRead, verbindung, [this, s = verbindung] {
+                if (s != verbindung)
+                    return;
+                puffer.append(s->readAll());
+                empfangen += nimm_nachrichten(puffer);
+            });
+        }
+    });
+}
+
+void RohServer::sende_roh(const QByteArray& bytes)
+{
+    verbindung->write(bytes);
+    verbindung->flush();
+}
+
+QString RohServer::erwarte(const QString& wort)
+{
+    return erwarte_wort(empfangen, gelesen, wort, 5000);
 }

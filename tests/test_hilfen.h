@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
 #include <ostream>
@@ -13,6 +14,9 @@
 bool warte_bis(const std::function<bool()>& bedingung, int ms = 5000);
 // Pumps the event loop for ms milliseconds.
 void pumpe_fuer(int ms);
+
+// Waits for the next payload with keyword wort in liste, from position gelesen on.
+QString erwarte_wort(const QStringList& liste, qsizetype& gelesen, const QString& wort, int ms);
 
 // Cuts every whole framed message out of what a peer received; the payloads, decoded.
 QStringList nimm_nachrichten(QByteArray& puffer);
@@ -45,4 +49,25 @@ private:
     QByteArray puffer;
     QStringList liste;
     qsizetype gelesen = 0;
+};
+
+// A bare server in the test's hands: takes connections and collects the
+// payloads of the latest one.
+class RohServer {
+public:
+    RohServer();
+    uint16_t port() const { return server.serverPort(); }
+    void sende_roh(const QByteArray& bytes);
+    bool warte_auf(qsizetype anzahl) { return warte_bis([&] { return empfangen.size() >= anzahl; }); }
+    // Waits for the next payload with this keyword, counting from the last call.
+    QString erwarte(const QString& wort);
+    void trenne() { verbindung->abort(); }
+
+    QTcpServer server;
+    QTcpSocket* verbindung = nullptr;
+    QStringList empfangen;
+    qsizetype gelesen = 0;
+
+private:
+    QByteArray puffer;
 };

@@ -58,47 +58,6 @@ struct Station {
     }
 };
 
-// A bare server in the test's hands: takes the workstation's connections and
-// collects the payloads of the latest one.
-class RohServer {
-public:
-    RohServer()
-    {
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            while (server.hasPendingConnections()) {
-                verbindung = server.nextPendingConnection();
-                puffer.clear();
-                QObject::connect(verbindung, &QTcpSocket::readyRead, verbindung, [this, s = verbindung] { lies(s); });
-            }
-        });
-    }
-
-    uint16_t port() const { return server.serverPort(); }
-    void sende_roh(const QByteArray& bytes)
-    {
-        verbindung->write(bytes);
-        verbindung->flush();
-    }
-    bool warte_auf(qsizetype anzahl) { return warte_bis([&] { return empfangen.size() >= anzahl; }); }
-    void trenne() { verbindung->abort(); }
-
-    QTcpServer server;
-    QTcpSocket* verbindung = nullptr;
-    QStringList empfangen;
-
-private:
-    void lies(QTcpSocket* s)
-    {
-        if (s != verbindung)
-            return;
-        puffer.append(s->readAll());
-        empfangen += nimm_nachrichten(puffer);
-    }
-
-    QByteArray puffer;
-};
-
 // The server has handled connection i's HIER_MEIN_NAME. Seen from the test's
 // loop, the outermost one, its handler has then returned, so a request sent now
 // does not arrive while it still runs.

@@ -43,52 +43,6 @@ public:
     std::vector<Meldung> liste;
 };
 
-// A bare server: takes the window's connection and collects the payloads it sends.
-class RohServer {
-public:
-    RohServer()
-    {
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            while (server.hasPendingConnections()) {
-                verbindung = server.nextPendingConnection();
-                QObject::connect(verbindung, &QTcpSocket::readyRead, verbindung, [this, s = verbindung] { lies(s); });
-            }
-        });
-    }
-    uint16_t port() const { return server.serverPort(); }
-
-    // Waits for the next payload with this keyword, counting from the last call.
-    QString erwarte(const QString& wort)
-    {
-        QString gefunden;
-        warte_bis([&] {
-            while (gelesen < empfangen.size()) {
-                const QString& p = empfangen[gelesen++];
-                if (schluesselwort(p) == wort) {
-                    gefunden = p;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return gefunden;
-    }
-
-    QTcpServer server;
-    QTcpSocket* verbindung = nullptr;
-    QStringList empfangen;
-    qsizetype gelesen = 0;
-
-private:
-    void lies(QTcpSocket* s)
-    {
-        puffer.append(s->readAll());
-        empfangen += nimm_nachrichten(puffer);
-    }
-    QByteArray puffer;
-};
-
 // A program folder with its settings file; its windows start there. The
 // timer is stopped after the start so that the tests run the watchdog themselves.
 struct Programmordner {
