@@ -7,8 +7,8 @@
 #include "common/zahl.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QThread>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -27,6 +27,23 @@ std::optional<int32_t> platz_aus(const QString& text)
 }
 
 bool ist_status(int32_t s) { return s >= 0 && s < ANZ_STATUS; }
+
+// Stores the number of text in ziel; false, and ziel unchanged, when it does not fit.
+template <typename T>
+bool nimm_zahl(T& ziel, const QString& text)
+{
+    const auto n = lies_zahl<T>(text);
+    if (n)
+        ziel = *n;
+    return n.has_value();
+}
+
+// The two rights and the heading flag, fields ab .. ab + 2.
+bool nimm_flaggen(MitarbeiterDaten& m, const QStringList& f, qsizetype ab)
+{
+    return nimm_zahl(m.darf_fremdsehen, feld(f, ab)) && nimm_zahl(m.darf_einstellen, feld(f, ab + 1))
+           && nimm_zahl(m.ist_label, feld(f, ab + 2));
+}
 
 }  // namespace
 
@@ -286,19 +303,13 @@ void Arbeitsplatz::uebernehme_mitarbeiter(const QStringList& f)
         m.Vorname = feld(f, b + 1);
         m.Login = feld(f, b + 2);
         m.Notiz = feld(f, b + 3);
-        const auto status = lies_zahl<int16_t>(feld(f, b + 4));
-        if (!status)
+        if (!nimm_zahl(m.Status, feld(f, b + 4)))
             return;
-        m.Status = *status;
         m.Anzeige = feld(f, b + 5);
         m.Funktion = feld(f, b + 6);
         m.Telefon = feld(f, b + 7);
-        for (auto [ziel, i] : {std::pair{&m.darf_fremdsehen, 8}, {&m.darf_einstellen, 9}, {&m.ist_label, 10}}) {
-            const auto n = lies_zahl<int16_t>(feld(f, b + i));
-            if (!n)
-                return;
-            *ziel = *n;
-        }
+        if (!nimm_flaggen(m, f, b + 8))
+            return;
         m.Zeit = feld(f, b + 11);
     }
     ui.baue_tabelle();
@@ -355,12 +366,8 @@ void Arbeitsplatz::uebernehme_mitarbeiterdaten(const QStringList& f)
     m.Anzeige = feld(f, 5);
     m.Telefon = feld(f, 6);
     m.Funktion = feld(f, 7);
-    for (auto [ziel, i] : {std::pair{&m.darf_fremdsehen, 8}, {&m.darf_einstellen, 9}, {&m.ist_label, 10}}) {
-        const auto n = lies_zahl<int16_t>(feld(f, i));
-        if (!n)
-            return;
-        *ziel = *n;
-    }
+    if (!nimm_flaggen(m, f, 8))
+        return;
     if (!g_eigenes_login.isEmpty() && gleich_ohne_gross_klein(g_eigenes_login, m.Login))
         g_benutzer_nr = *k + 1;
     ui.baue_tabelle();
@@ -368,34 +375,21 @@ void Arbeitsplatz::uebernehme_mitarbeiterdaten(const QStringList& f)
 
 void Arbeitsplatz::uebernehme_login_status(const QStringList& f)
 {
-    const auto ergebnis = lies_zahl<int16_t>(feld(f, 1));
-    if (!ergebnis)
+    int16_t ergebnis = 0;
+    if (!nimm_zahl(ergebnis, feld(f, 1)) || !nimm_zahl(g_darf_fremdsehen, feld(f, 2))
+        || !nimm_zahl(g_darf_einstellen, feld(f, 3)))
         return;
-    const auto fremdsehen = lies_zahl<int16_t>(feld(f, 2));
-    if (!fremdsehen)
-        return;
-    g_darf_fremdsehen = *fremdsehen;
-    const auto einstellen = lies_zahl<int16_t>(feld(f, 3));
-    if (!einstellen)
-        return;
-    g_darf_einstellen = *einstellen;
     g_login_name = feld(f, 4);
     g_eigene_zeit = feld(f, 5);
-    const auto status = lies_zahl<int16_t>(feld(f, 6));
-    if (!status)
+    if (!nimm_zahl(g_eigener_status, feld(f, 6)) || !nimm_zahl(g_benutzer_nr, feld(f, 7)))
         return;
-    g_eigener_status = *status;
-    const auto nr = lies_zahl<int32_t>(feld(f, 7));
-    if (!nr)
-        return;
-    g_benutzer_nr = *nr;
     g_eigene_notiz = feld(f, 8);
-    g_eigenes_login = *ergebnis == 0 && g_benutzer_nr >= 1 ? ui.login_feld() : QString();
+    g_eigenes_login = ergebnis == 0 && g_benutzer_nr >= 1 ? ui.login_feld() : QString();
 
     if (!ist_status(g_eigener_status))
         return;  // no colour for the own-status box
     ui.zeige_eigenen_status({g_login_name, gemeinsam.status_liste[g_eigener_status].Farbe, g_eigene_zeit, g_eigene_notiz});
-    switch (*ergebnis) {
+    switch (ergebnis) {
     case 0: ui.login_angenommen(g_darf_fremdsehen == 0); break;
     case 1: ui.meldung(QStringLiteral("Login nicht gefunden")); break;
     case 2: ui.meldung(QStringLiteral("Falsches Passwort")); break;

@@ -40,19 +40,24 @@ int runde(double x) { return int(std::nearbyint(x)); }
 
 }  // namespace
 
+// A cell of the page shown that holds a place of the board.
+bool Form1::auf_der_seite(int32_t row, int32_t col) const
+{
+    return row >= 1 && col >= 1 && col <= ansicht.g_anz_spalten
+           && (row - 1) * ansicht.g_anz_spalten + col - 1 < ansicht.g_anz_zellen
+           && platz_der_zelle(ansicht, row, col) < ANZ_PLAETZE;
+}
+
 void Form1::grid_Mitarbeiter_MouseDown(int32_t row, int32_t col, int16_t button)
 {
     if (client.g_darf_einstellen != 1) {
         zeige_meldung(QStringLiteral("Nicht erlaubt"));
         return;
     }
-    if (row < 1 || col < 1 || col > ansicht.g_anz_spalten)
+    if (!auf_der_seite(row, col))
         return;
-    const int32_t c = (row - 1) * ansicht.g_anz_spalten + col - 1;
-    const int32_t i = ansicht.g_seite * ansicht.g_anz_zellen + c;
-    if (c >= ansicht.g_anz_zellen || i >= ANZ_PLAETZE)
-        return;
-    g_zelle_maus = c;
+    const int32_t i = platz_der_zelle(ansicht, row, col);
+    g_zelle_maus = (row - 1) * ansicht.g_anz_spalten + col - 1;
     g_auswahl = i;
     if (button == 1) {
         frame_status->hide();
@@ -74,14 +79,12 @@ void Form1::grid_Mitarbeiter_MouseDown(int32_t row, int32_t col, int16_t button)
 
 void Form1::grid_Mitarbeiter_MouseUp(int32_t row, int32_t col)
 {
-    const int32_t basis = ansicht.g_seite * ansicht.g_anz_zellen;
-    const bool auf_zelle = row >= 1 && col >= 1 && col <= ansicht.g_anz_spalten
-                           && (row - 1) * ansicht.g_anz_spalten + col - 1 < ansicht.g_anz_zellen;
-    const int32_t j = basis + (row - 1) * ansicht.g_anz_spalten + col - 1;
+    const bool auf_zelle = auf_der_seite(row, col);
+    const int32_t j = platz_der_zelle(ansicht, row, col);
     if (ziehen == 1) {
         // A release outside the page's cells moves nothing.
-        if (auf_zelle && j < ANZ_PLAETZE) {
-            g_kopie_von = basis + g_zelle_maus;
+        if (auf_zelle) {
+            g_kopie_von = platz_der_zelle(ansicht, 1, 1) + g_zelle_maus;
             g_kopie_nach = j;
             tauschen();
         }
@@ -89,7 +92,7 @@ void Form1::grid_Mitarbeiter_MouseUp(int32_t row, int32_t col)
     }
     List_spalten->hide();
     List_zeilen->hide();
-    if (!auf_zelle || j >= ANZ_PLAETZE)
+    if (!auf_zelle)
         return;
     const MitarbeiterDaten& m = client.mitarbeiter_liste[j];
     label_tooltip[0]->setText(m.Funktion + QStringLiteral("\r\n") + m.Vorname + u' ' + m.Nachname);
@@ -226,7 +229,7 @@ void Form1::lies_geometrie()
 
 void Form1::fuelle_seitenliste()
 {
-    const int seiten = ANZ_PLAETZE / ansicht.g_anz_zellen;
+    const int seiten = anzahl_seiten(ansicht);
     List1->clear();
     for (int p = 0; p < seiten; ++p)
         List1->addItem(QStringLiteral("> %1").arg(ansicht.g_anz_zellen * p));
@@ -252,7 +255,7 @@ void Form1::lege_zaehlliste_fest(bool spalten, int position)
     (spalten ? List_spalten : List_zeilen)->hide();
     fuelle_seitenliste();
     // The page shown may lie beyond the last page of the new geometry; the view falls back to the last one.
-    ansicht.g_seite = int16_t(std::min<int>(ansicht.g_seite, ANZ_PLAETZE / ansicht.g_anz_zellen - 1));
+    ansicht.g_seite = int16_t(std::min<int>(ansicht.g_seite, anzahl_seiten(ansicht) - 1));
     baue_tabelle();
 }
 

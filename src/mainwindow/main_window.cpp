@@ -416,14 +416,14 @@ void Form1::Form_Resize()
     debug_spalten();
     verlauf_layout();
     if (ansicht.g_anz_spalten > 0) {
-        const int spalte = teile(twips_von(grid_Mitarbeiter).breite, ansicht.g_anz_spalten);
+        const int spalte = spaltenbreite(twips_von(grid_Mitarbeiter).breite, ansicht);
         for (int k = 1; k <= ansicht.g_anz_spalten; ++k) {
             grid_Mitarbeiter->setze_spaltenbreite(k, spalte);
             grid_Mitarbeiter->setze_spaltenoption(k, true);
         }
     }
     grid_Mitarbeiter->auffrischen();
-    if (frame_anmeldung->isVisible() || !frame_anmeldung->isHidden()) {
+    if (!frame_anmeldung->isHidden()) {
         const Twips a = twips_von(frame_anmeldung);
         setze_oben(frame_anmeldung, teile(client_hoehe - a.hoehe, 2));
         setze_links(frame_anmeldung, teile(client_breite - a.breite, 2));

@@ -159,5 +159,6 @@ private:
     int fensterbreite() const;
     void setze_fensterbreite(int twips);
     void lege_zaehlliste_fest(bool spalten, int position);
+    bool auf_der_seite(int32_t row, int32_t col) const;
     bool im_resize = false;
 };

@@ -18,13 +18,6 @@ QString spalte(const Tabelle& daten, qsizetype zeile, qsizetype spalte)
 
 QString zahl_text(int64_t n) { return QString::number(n); }
 
-// A field that is not there is the empty text; bound as Null it would match no
-// "Login = ?" and leave Null in the row.
-QVariant text_wert(const QString& text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
 }  // namespace
 
 void Form3::db_laden()
@@ -131,7 +124,7 @@ void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
     Tabelle gefunden;
     const int32_t treffer = db.hole_daten(
         gefunden, QStringLiteral("SELECT LNr, Login FROM tab_Mitarbeiter WHERE Login = ? COLLATE OHNE_GROSS_KLEIN"),
-        {text_wert(login)});
+        {login});
     const bool vergeben = treffer > 0 && zahl_oder_0<int32_t>(spalte(gefunden, 0, 0)) != platz + 1;
     if (vergeben && ueberschrift != 1) {
         Server_SendMessage(QStringLiteral("LOGIN_DOPPELT"), index, -1);
@@ -142,8 +135,7 @@ void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
     if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Anzeige = ?, "
                                         "Telefon = ?, Funktion = ?, darf_fremdsehen = ?, darf_einstellen = ?, "
                                         "ist_label = ? WHERE LNr = ?"),
-                         {text_wert(feld(f, 2)), text_wert(feld(f, 3)), text_wert(login), text_wert(feld(f, 5)),
-                          text_wert(feld(f, 6)), text_wert(feld(f, 7)), fremdsehen, einstellen,
+                         {feld(f, 2), feld(f, 3), login, feld(f, 5), feld(f, 6), feld(f, 7), fremdsehen, einstellen,
                           ueberschrift, platz + 1}) != 1)
         return;
     MitarbeiterDaten& m = db_mitarbeiter[platz];
@@ -194,50 +186,61 @@ struct Ziffern {
     explicit Ziffern(int16_t wert) : n(std::to_chars(z, z + sizeof z, wert).ptr - z) {}
 };
 
+// Adds up the length of the fields, each with its TAB.
+struct Laenge {
+    qsizetype& n;
+    void operator()(QStringView t) const { n += t.size() + 1; }
+    void operator()(int16_t zahl) const { n += Ziffern(zahl).n + 1; }
+};
+
+// Writes the fields, each followed by a TAB.
+struct Schreiber {
+    QChar*& p;
+    void operator()(QStringView t) const
+    {
+        p = std::copy(t.begin(), t.end(), p);
+        *p++ = QChar(9);
+    }
+    void operator()(int16_t zahl) const
+    {
+        const Ziffern z(zahl);
+        for (qsizetype i = 0; i < z.n; ++i)
+            *p++ = QLatin1Char(z.z[i]);
+        *p++ = QChar(9);
+    }
+};
+
 }  // namespace
 
 // Up to 200 logins may ask for the 1 MB board at once, so it is sized first and
 // then written in one pass: no reallocation and no temporary per field.
-// Every field is followed by a TAB.
 void Form3::sende_alle_mitarbeiter(int16_t index)
 {
-    const QString wort = QStringLiteral("ALLE_MITARBEITER");
-    qsizetype laenge = wort.size() + 1 + Ziffern(letztes_objekt).n + 1;
-    for (int k = 0; k <= letztes_objekt; ++k) {
-        const MitarbeiterDaten& m = db_mitarbeiter[k];
-        laenge += m.Nachname.size() + m.Vorname.size() + m.Login.size() + m.Notiz.size() + m.Anzeige.size()
-                  + m.Funktion.size() + m.Telefon.size() + m.Zeit.size() + Ziffern(m.Status).n
-                  + Ziffern(m.darf_fremdsehen).n + Ziffern(m.darf_einstellen).n + Ziffern(m.ist_label).n + 12;
-    }
+    // Every field of the message in order, the keyword first.
+    auto jedes_feld = [this](auto&& tu) {
+        tu(QStringView(u"ALLE_MITARBEITER"));
+        tu(letztes_objekt);
+        for (int k = 0; k <= letztes_objekt; ++k) {
+            const MitarbeiterDaten& m = db_mitarbeiter[k];
+            tu(m.Nachname);
+            tu(m.Vorname);
+            tu(m.Login);
+            tu(m.Notiz);
+            tu(m.Status);
+            tu(m.Anzeige);
+            tu(m.Funktion);
+            tu(m.Telefon);
+            tu(m.darf_fremdsehen);
+            tu(m.darf_einstellen);
+            tu(m.ist_label);
+            tu(m.Zeit);
+        }
+    };
+    qsizetype laenge = 0;
+    jedes_feld(Laenge{laenge});
     QString text(laenge, Qt::Uninitialized);
     QChar* p = text.data();
-    auto feld = [&p](QStringView t) {
-        p = std::copy(t.begin(), t.end(), p);
-        *p++ = QChar(9);
-    };
-    auto zahl = [&p](int16_t n) {
-        const Ziffern z(n);
-        for (qsizetype i = 0; i < z.n; ++i)
-            *p++ = QLatin1Char(z.z[i]);
-        *p++ = QChar(9);
-    };
-    feld(wort);
-    zahl(letztes_objekt);
-    for (int k = 0; k <= letztes_objekt; ++k) {
-        const MitarbeiterDaten& m = db_mitarbeiter[k];
-        feld(m.Nachname);
-        feld(m.Vorname);
-        feld(m.Login);
-        feld(m.Notiz);
-        zahl(m.Status);
-        feld(m.Anzeige);
-        feld(m.Funktion);
-        feld(m.Telefon);
-        zahl(m.darf_fremdsehen);
-        zahl(m.darf_einstellen);
-        zahl(m.ist_label);
-        feld(m.Zeit);
-    }
+    jedes_feld(Schreiber{p});
     Server_SendMessage(text, index, -1);
 }
 

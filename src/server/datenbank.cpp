@@ -79,13 +79,22 @@ bool setze_sortierung(QSqlDatabase& db, QString& fehler)
     return true;
 }
 
+// A text that is not there (a missing request field) is the empty text; bound
+// as Null it would match no "Login = ?" and leave Null in the row.
+void binde(QSqlQuery& q, const QVariantList& werte)
+{
+    for (const QVariant& wert : werte) {
+        const bool fehlender_text = wert.typeId() == QMetaType::QString && wert.toString().isNull();
+        q.addBindValue(fehlender_text ? QVariant(QStringLiteral("")) : wert);
+    }
+}
+
 bool fuehre_aus(QSqlDatabase& db, const QString& sql, const QVariantList& werte, QString* fehler = nullptr)
 {
     QSqlQuery q(db);
     bool ok = q.prepare(sql);
     if (ok) {
-        for (const QVariant& wert : werte)
-            q.addBindValue(wert);
+        binde(q, werte);
         ok = q.exec();
     }
     if (!ok && fehler)
@@ -255,8 +264,7 @@ int32_t Datenbank::hole_daten(Tabelle& daten, const QString& sql, const QVariant
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         return 0;
-    for (const QVariant& wert : werte)
-        q.addBindValue(wert);
+    binde(q, werte);
     if (!q.exec())
         return 0;
 
