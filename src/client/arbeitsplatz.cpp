@@ -77,8 +77,8 @@ Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, QObject* parent)
         winsock_fehler = true;
         ausgang.setze_geraet(nullptr);
     });
-    connect(&Winsock1, &QTcpSocket::bytesWritten, this, [this](qint64 n) {
-        if (ausgang.geschrieben(n))
+    connect(&Winsock1, &QTcpSocket::bytesWritten, this, [this] {
+        if (ausgang.geschrieben())
             client_sendet = 0;
     });
     connect(&Winsock1, &QTcpSocket::readyRead, this, [this] {
@@ -236,9 +236,10 @@ void Arbeitsplatz::Client_SendMessage(const QString& msg)
 {
     if (Winsock1.state() != QAbstractSocket::ConnectedState)
         return;
+    const bool frei = ausgang.leer();
     const uint64_t marke = ausgang.reihe_ein(in_stuecke(nach_cp1252(msg), STUECK_CLIENT));
-    if (marke == 0)
-        return;  // queued behind a message still going out
+    if (!frei || ausgang.ist_gesendet(marke))
+        return;  // gone out at once, or queued behind a message whose sender waits for it
     client_sendet = -1;
     pumpe_bis([&] { return ausgang.ist_gesendet(marke); }, gemeinsam.g_ende);
     client_sendet = 0;

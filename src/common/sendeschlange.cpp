@@ -1,10 +1,11 @@
 #include "common/sendeschlange.h"
 
-void Sendeschlange::setze_geraet(QIODevice* geraet)
+void Sendeschlange::setze_geraet(QAbstractSocket* geraet)
 {
     ziel = geraet;
     ausgang.clear();
-    offen = 0;
+    ausgang_bytes = 0;
+    unterwegs = false;
     fertig = eingereiht;
 }
 
@@ -12,32 +13,54 @@ uint64_t Sendeschlange::reihe_ein(const QList<QByteArray>& teile)
 {
     if (!ziel || teile.isEmpty())
         return 0;
-    const bool frei = leer();
+    if (leer())
+        bewegung.start();
     ausgang.append(teile);
+    for (const QByteArray& t : teile)
+        ausgang_bytes += t.size();
     eingereiht += teile.size();
-    if (!frei)
-        return 0;
+    const uint64_t marke = eingereiht;
     gib_weiter();
-    return eingereiht;
+    return marke;
 }
 
-bool Sendeschlange::geschrieben(qint64 bytes)
+qint64 Sendeschlange::wartende_bytes() const
 {
-    offen -= bytes;
-    if (offen > 0)
-        return false;
-    offen = 0;
-    ++fertig;
-    gib_weiter();
-    return true;
+    return ausgang_bytes + (ziel ? ziel->bytesToWrite() : 0);
 }
 
+bool Sendeschlange::geschrieben()
+{
+    bewegung.start();
+    const uint64_t vorher = fertig;
+    gib_weiter();
+    return fertig != vorher;
+}
+
+// Hands over piece after piece as long as the socket takes each one whole; a
+// piece the kernel cannot take at once goes on with the next bytesWritten.
 void Sendeschlange::gib_weiter()
 {
-    if (offen > 0 || ausgang.isEmpty() || !ziel)
+    if (in_arbeit)
         return;
-    const QByteArray teil = ausgang.takeFirst();
-    offen = teil.size();
-    if (ziel->write(teil) != teil.size())
-        setze_geraet(nullptr);  // a failed hand-over drops the rest
+    in_arbeit = true;
+    while (ziel) {
+        if (unterwegs) {
+            if (ziel->bytesToWrite() > 0)
+                break;
+            unterwegs = false;
+            ++fertig;
+        }
+        if (ausgang.isEmpty())
+            break;
+        const QByteArray teil = ausgang.takeFirst();
+        ausgang_bytes -= teil.size();
+        if (ziel->write(teil) != teil.size()) {
+            setze_geraet(nullptr);  // a failed hand-over drops the rest
+            break;
+        }
+        unterwegs = true;
+        ziel->flush();
+    }
+    in_arbeit = false;
 }

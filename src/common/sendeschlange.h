@@ -1,39 +1,48 @@
-// The outbound side of one connection: hand-overs go to the device one at a
-// time, each after the previous one's bytes are written, so the pieces of one
+// The outbound side of one connection: hand-overs go to the socket one at a
+// time, each once the previous one is written out, so the pieces of one
 // message never mix with another's.
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
-#include <QIODevice>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <cstdint>
 
 class Sendeschlange {
 public:
-    // A new device (or none); what was queued for the old one is dropped and
-    // every wait for it ends.
-    void setze_geraet(QIODevice* geraet);
-    QIODevice* geraet() const { return ziel; }
+    // A new socket (or none); what was queued for the old one is dropped and
+    // every mark handed out so far counts as sent.
+    void setze_geraet(QAbstractSocket* geraet);
 
-    // Queues the hand-overs. When nothing was queued before, the result is the
-    // mark that ist_gesendet() waits for; else 0: the message follows the
-    // earlier one, which its own caller is waiting for.
+    // Queues the hand-overs of one message and returns the mark that
+    // ist_gesendet() reaches once its last hand-over is written out; 0 when
+    // there is no socket. The pieces are shared, never copied per recipient.
     uint64_t reihe_ein(const QList<QByteArray>& teile);
     bool ist_gesendet(uint64_t marke) const { return fertig >= marke; }
-    bool leer() const { return offen == 0 && ausgang.isEmpty(); }
+    uint64_t gesendet() const { return fertig; }
+    bool leer() const { return !unterwegs && ausgang.isEmpty(); }
 
-    // The device's bytesWritten; true when a hand-over has completed.
-    bool geschrieben(qint64 bytes);
+    // Bytes queued that the socket has not taken yet, and how long nothing
+    // moved while something was waiting (0 when idle).
+    qint64 wartende_bytes() const;
+    qint64 stillstand_ms() const { return leer() ? 0 : bewegung.elapsed(); }
+
+    // The socket's bytesWritten; true when hand-overs have completed.
+    bool geschrieben();
 
 private:
     void gib_weiter();
 
-    QPointer<QIODevice> ziel;
+    QPointer<QAbstractSocket> ziel;
     QList<QByteArray> ausgang;
-    qint64 offen = 0;       // bytes of the current hand-over still to be written
+    qint64 ausgang_bytes = 0;
+    bool unterwegs = false;   // the current hand-over is still in the socket's buffer
+    bool in_arbeit = false;   // writing may report bytesWritten from inside gib_weiter
     uint64_t eingereiht = 0;
-    uint64_t fertig = 0;    // both only grow, so a mark never matches a later device
+    uint64_t fertig = 0;      // both only grow, so a mark never matches a later socket
+    QElapsedTimer bewegung;
 };
 
 // The inbound side: payloads are handled one at a time in arrival order, also

@@ -300,7 +300,7 @@ void Form1::Form_Load()
 
 void Form1::starte_lokalen_server()
 {
-    form3 = std::make_unique<Form3>(gemeinsam);
+    form3 = new Form3(gemeinsam, this);
     form3->meldung = [](const QString& text) { zeige_meldung(text); };
     form3->starte();
 }
@@ -310,7 +310,7 @@ void Form1::stoppe_lokalen_server()
     if (!form3)
         return;
     form3->stoppe();
-    form3.reset();
+    std::exchange(form3, nullptr)->deleteLater();
 }
 
 bool Form1::lokaler_server_laeuft() const
@@ -336,11 +336,9 @@ void Form1::Form_QueryUnload()
     client.schliesse_verbindung();
     client.stoppe_timer();
     client.client_sendet = 0;
-    if (form3)
-        form3->server_sendet = 0;
     if (lokaler_server_laeuft()) {
         form3->stopp_winsock();
-        form3.reset();
+        std::exchange(form3, nullptr)->deleteLater();
     }
 }
 

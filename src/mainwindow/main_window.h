@@ -9,6 +9,8 @@
 #include "common/gemeinsam.h"
 #include "server/form3.h"
 
+#include <QPointer>
+
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -86,7 +88,8 @@ public:
 
     Gemeinsam gemeinsam;
     Arbeitsplatz client;
-    std::unique_ptr<Form3> form3;
+    // Deleted from the event loop only: nothing of it may still be running.
+    QPointer<Form3> form3;
     Brettansicht ansicht;
     int16_t capi_rueckruf = 0;
     int16_t capi_debug = 0;

@@ -2,6 +2,7 @@
 #include "server/form3.h"
 
 #include "common/protokoll.h"
+#include "common/text.h"
 #include "common/zahl.h"
 #include "common/zeit.h"
 #include "server/crypt_text.h"
@@ -58,6 +59,7 @@ void Form3::lade_mitarbeiter()
         if (!m.Anzeige.isEmpty())
             letztes_objekt = int16_t(k);
     }
+    brett_geaendert();
 }
 
 void Form3::lade_status()
@@ -86,19 +88,22 @@ void Form3::setze_status(const QString& msg, int16_t)
     const int32_t platz = zahl_oder_0<int32_t>(feld(f, 1));
     const int16_t status = zahl_oder_0<int16_t>(feld(f, 2));
     const QString notiz = feld(f, 4);
-    const QString zeit = zeit_text(uhr());
+    const QDateTime jetzt = uhr();
+    const QString zeit = zeit_text(jetzt);
 
     MitarbeiterDaten& m = db_mitarbeiter[platz];
     m.Status = status;
     m.Zeit = zeit;
     m.Notiz = notiz;
+    brett_geaendert();
     if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET status = ?, zeit = ?, Notiz = ? WHERE LNr = ?"),
                          {status, zeit, notiz, platz + 1}) != 1)
         return;
     Server_SendMessage(nachricht(QStringLiteral("NEUER_STATUS"), {zahl_text(platz), zahl_text(status), zeit, notiz}),
                        -1, -1);
-    if (!db_mitarbeiter[platz].Login.isEmpty())
-        haenge_verlauf_an(platz, zeit, status);
+    // The line belongs to the change: the login and month it was made in.
+    if (!m.Login.isEmpty())
+        nach_versand([this, login = m.Login, jetzt, zeit, status] { haenge_verlauf_an(login, jetzt, zeit, status); });
 }
 
 void Form3::setze_info(const QString& msg, int16_t)
@@ -110,6 +115,7 @@ void Form3::setze_info(const QString& msg, int16_t)
         return;
     MitarbeiterDaten& m = db_mitarbeiter[platz];
     m.Notiz = notiz;
+    brett_geaendert();
     Server_SendMessage(nachricht(QStringLiteral("NEUER_STATUS"), {zahl_text(platz), zahl_text(m.Status), m.Zeit, notiz}),
                        -1, -1);
 }
@@ -150,6 +156,7 @@ void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
     m.darf_fremdsehen = fremdsehen;
     m.darf_einstellen = einstellen;
     m.ist_label = ueberschrift;
+    brett_geaendert();
     Server_SendMessage(msg, -1, -1);
 }
 
@@ -212,10 +219,17 @@ struct Schreiber {
 
 }  // namespace
 
-// Up to 200 logins may ask for the 1 MB board at once, so it is sized first and
-// then written in one pass: no reallocation and no temporary per field.
 void Form3::sende_alle_mitarbeiter(int16_t index)
 {
+    sende_teile(brett_teile(), index, -1);
+}
+
+// Up to 200 logins may ask for the 1 MB board at once: it is built once per
+// change, sized first and written in one pass, and its pieces are shared.
+const QList<QByteArray>& Form3::brett_teile()
+{
+    if (!brett_cache.isEmpty())
+        return brett_cache;
     // Every field of the message in order, the keyword first.
     auto jedes_feld = [this](auto&& tu) {
         tu(QStringView(u"ALLE_MITARBEITER"));
@@ -241,7 +255,8 @@ void Form3::sende_alle_mitarbeiter(int16_t index)
     QString text(laenge, Qt::Uninitialized);
     QChar* p = text.data();
     jedes_feld(Schreiber{p});
-    Server_SendMessage(text, index, -1);
+    brett_cache = in_stuecke(nach_cp1252(text), STUECK_SERVER);
+    return brett_cache;
 }
 
 void Form3::sende_farben(int16_t index)

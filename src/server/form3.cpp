@@ -2,7 +2,6 @@
 
 #include "common/protokoll.h"
 #include "common/text.h"
-#include "common/warten.h"
 #include "common/zahl.h"
 #include "server/empfang.h"
 
@@ -10,6 +9,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -31,11 +33,26 @@ bool im_bereich(const QString& text, int32_t von, int32_t bis)
 
 bool ist_platz(const QString& text) { return im_bereich(text, 0, ANZ_PLAETZE - 1); }
 
+// A workstation that vanished without FIN or RST is noticed within about a
+// minute: keep-alive probes while idle, and a limit on unacknowledged data.
+void halte_wach(QTcpSocket* s)
+{
+    s->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int fd = int(s->socketDescriptor());
+    const int leerlauf_s = 30, abstand_s = 10, versuche = 3, unbestaetigt_ms = 60000;
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &leerlauf_s, sizeof leerlauf_s);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &abstand_s, sizeof abstand_s);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &versuche, sizeof versuche);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unbestaetigt_ms, sizeof unbestaetigt_ms);
+}
+
 }  // namespace
 
 Form3::Form3(Gemeinsam& g, QObject* parent)
     : QObject(parent), gemeinsam(g), db(QStringLiteral("tablomat_%1").arg(quintptr(this)))
 {
+    waechter.setInterval(1000);
+    connect(&waechter, &QTimer::timeout, this, &Form3::pruefe_grenzen);
 }
 
 Form3::~Form3()
@@ -70,6 +87,7 @@ bool Form3::starte()
     starte_server();
     server_sendet = 0;
     db_laden();
+    waechter.start();
     return Winsock0->isListening();
 }
 
@@ -78,9 +96,10 @@ void Form3::starte_server()
     delete Winsock0;
     Winsock0 = new QTcpServer(this);
     connect(Winsock0, &QTcpServer::newConnection, this, &Form3::verbindung_angefragt);
+    // Reported from the event loop: a message box must not run inside the server's own call.
     connect(Winsock0, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         melde(QStringLiteral("Server Fehler: %1(%2)").arg(Winsock0->errorString()).arg(int(Winsock0->serverError())));
-    });
+    }, Qt::QueuedConnection);
     if (!Winsock0->listen(QHostAddress::Any, gemeinsam.g_port))
         melde(QStringLiteral("Server Fehler: Port %1 kann nicht ge\u00F6ffnet werden: %2")
                   .arg(gemeinsam.g_port).arg(Winsock0->errorString()));
@@ -88,7 +107,6 @@ void Form3::starte_server()
 
 void Form3::stoppe()
 {
-    server_sendet = 0;
     stopp_winsock();
     g_server_laeuft = 0;
     anz_sockets = 0;
@@ -97,6 +115,7 @@ void Form3::stoppe()
 
 void Form3::stopp_winsock()
 {
+    waechter.stop();
     if (Winsock0)
         Winsock0->close();
     for (int16_t i = 1; i <= anz_sockets; ++i) {
@@ -104,6 +123,9 @@ void Form3::stopp_winsock()
         if ((s && s->state() == QAbstractSocket::ConnectedState) || sitzungen[i].belegt == -1)
             schliesse_verbindung(i);
     }
+    // Every wait has ended with its connection; what followed the sends runs now.
+    erledige();
+    server_sendet = 0;
 }
 
 // Accept: take every waiting connection; each follows the accept sequence.
@@ -144,63 +166,138 @@ void Form3::nimm_an(QTcpSocket* neu)
     Verbindung& v = verbindungen[i];
     if (v.socket)
         v.socket->deleteLater();
+    const uint64_t kennung = ++letzte_kennung;
     v.socket = neu;
+    v.kennung = kennung;
     v.empfangs_puffer.clear();
-    v.eingang.leeren();
+    v.eingang.clear();
+    v.in_arbeit = false;
     v.ausgang.setze_geraet(neu);
     neu->setParent(this);
     neu->setReadBufferSize(MAX_EMPFANGS_PUFFER);
     // Every message is one hand-over already; Nagle would hold a broadcast back
     // until the workstation's delayed ACK of the previous one (up to 40 ms).
     neu->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(neu, &QTcpSocket::readyRead, this, [this, i] { daten_angekommen(i); });
-    connect(neu, &QTcpSocket::bytesWritten, this, [this, i](qint64 n) {
-        if (verbindungen[i].ausgang.geschrieben(n))
-            server_sendet = 0;
+    halte_wach(neu);
+    connect(neu, &QTcpSocket::readyRead, this, [this, i, kennung] { daten_angekommen(i, kennung); });
+    connect(neu, &QTcpSocket::bytesWritten, this, [this, i, kennung] {
+        if (lebt(i, kennung) && verbindungen[i].ausgang.geschrieben())
+            fortschritt(i);
     });
-    connect(neu, &QTcpSocket::disconnected, this, [this, i, neu] { verbindung_zu(i, neu); });
-    connect(neu, &QTcpSocket::errorOccurred, this, [this, i, neu] { verbindung_zu(i, neu); });
+    // A failing write reports the end from inside the send; it is handled from the event loop.
+    connect(neu, &QTcpSocket::disconnected, this, [this, i, kennung] { verbindung_zu(i, kennung); },
+            Qt::QueuedConnection);
+    connect(neu, &QTcpSocket::errorOccurred, this, [this, i, kennung] { verbindung_zu(i, kennung); },
+            Qt::QueuedConnection);
 
     hole_anz_clients();
     anfragen->sende_farben(i);
     anfragen->sende_msn(i);
-    // What happened before the handlers were connected.
-    if (neu->bytesAvailable() > 0)
-        daten_angekommen(i);
-    if (neu->state() != QAbstractSocket::ConnectedState)
-        verbindung_zu(i, neu);
 }
 
-void Form3::daten_angekommen(int16_t Index)
+bool Form3::lebt(int16_t Index, uint64_t kennung) const
 {
-    Verbindung& v = verbindungen[Index];
-    if (!v.socket)
+    return verbindungen[Index].kennung == kennung && sitzungen.value(Index).belegt == -1;
+}
+
+void Form3::daten_angekommen(int16_t Index, uint64_t kennung)
+{
+    if (!lebt(Index, kennung))
         return;
-    // Handling a request lets the event loop run, and the socket does not report
-    // data again while its report is being handled: read until nothing is left.
-    while (v.socket && v.socket->bytesAvailable() > 0)
-        empfange(Index, v.socket->readAll());
+    empfange(Index, verbindungen[Index].socket->readAll());
 }
 
 void Form3::empfange(int16_t Index, const QByteArray& chunk)
 {
     Verbindung& v = verbindungen[Index];
-    for (const QByteArray& payload : empfange_stueck(v.empfangs_puffer, chunk))
-        v.eingang.anhaengen(payload);
+    v.eingang.append(empfange_stueck(v.empfangs_puffer, chunk));
     if (v.empfangs_puffer.size() > MAX_EMPFANGS_PUFFER) {
         // Never a request: the peer floods without ending its message.
         std::fprintf(stderr, "Tablomat: connection %d closed, message too long\n", int(Index));
-        QTcpSocket* s = v.socket;
-        verbindung_zu(Index, s);
+        verbindung_zu(Index, v.kennung);
         return;
     }
-    // Requests of one connection run one after another, in arrival order.
-    v.eingang.arbeite([this, Index](const QByteArray& payload) { verarbeite_nachricht(aus_cp1252(payload), Index); });
+    arbeite(Index);
+}
+
+// Runs the connection's waiting requests in arrival order. A request whose
+// sends have not all gone out holds back the next one; fortschritt() and
+// erledige() resume when they have.
+void Form3::arbeite(int16_t Index)
+{
+    Verbindung& v = verbindungen[Index];
+    while (!v.in_arbeit && !v.eingang.isEmpty()) {
+        v.in_arbeit = true;
+        laufend = std::make_shared<Auftrag>(Auftrag{Index, v.kennung});
+        verarbeite_nachricht(aus_cp1252(v.eingang.takeFirst()), Index);
+        const AuftragZeiger a = std::exchange(laufend, nullptr);
+        if (a->offen > 0)
+            return;
+        for (const auto& schritt : a->danach)
+            schritt();
+        v.in_arbeit = false;
+    }
+}
+
+void Form3::nach_versand(std::function<void()> schritt)
+{
+    if (laufend)
+        laufend->danach.push_back(std::move(schritt));
+    else
+        schritt();
+}
+
+// Hand-overs of connection Index have completed: the requests waiting for them
+// go on from the event loop, never inside the send that completed them.
+void Form3::fortschritt(int16_t Index)
+{
+    Verbindung& v = verbindungen[Index];
+    bool neu_fertig = false;
+    while (!v.warter.isEmpty() && v.ausgang.ist_gesendet(v.warter.first().first)) {
+        const AuftragZeiger a = v.warter.takeFirst().second;
+        --offene_uebergaben;
+        if (--a->offen == 0 && a != laufend) {
+            neu_fertig = fertige.isEmpty();
+            fertige.append(a);
+        }
+    }
+    if (offene_uebergaben == 0)
+        server_sendet = 0;
+    if (neu_fertig)
+        QMetaObject::invokeMethod(this, &Form3::erledige, Qt::QueuedConnection);
+}
+
+void Form3::erledige()
+{
+    while (!fertige.isEmpty()) {
+        const AuftragZeiger a = fertige.takeFirst();
+        for (const auto& schritt : a->danach)
+            schritt();
+        // The sender may be gone, its entry even taken by another connection.
+        if (verbindungen[a->index].kennung == a->kennung) {
+            verbindungen[a->index].in_arbeit = false;
+            arbeite(a->index);
+        }
+    }
+}
+
+// Once a second: a workstation that holds back too much, or has not taken
+// anything for too long, is closed, so that it never holds back the others.
+void Form3::pruefe_grenzen()
+{
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        const Verbindung& v = verbindungen[i];
+        if (sitzungen[i].belegt != -1)
+            continue;
+        if (v.ausgang.wartende_bytes() > grenzen.max_bytes || v.ausgang.stillstand_ms() > grenzen.max_stillstand_ms) {
+            std::fprintf(stderr, "Tablomat: connection %d closed, it does not take what is sent to it\n", int(i));
+            verbindung_zu(i, v.kennung);
+        }
+    }
 }
 
 void Form3::verarbeite_nachricht(const QString& msg, int16_t Index)
 {
-    pumpe_einmal();
     const QString wort = schluesselwort(msg);
     int zeile = 0;
     while (zeile < KEINE && schluesselwoerter[zeile] != wort)
@@ -264,10 +361,10 @@ bool Form3::zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) 
     return false;
 }
 
-void Form3::verbindung_zu(int16_t Index, QTcpSocket* socket)
+void Form3::verbindung_zu(int16_t Index, uint64_t kennung)
 {
     // Close and error both end a connection; only the first of them counts.
-    if (Index < 1 || verbindungen[Index].socket != socket || sitzungen[Index].belegt != -1)
+    if (Index < 1 || !lebt(Index, kennung))
         return;
     schliesse_verbindung(Index);
     hole_anz_clients();
@@ -284,8 +381,9 @@ void Form3::schliesse_verbindung(int16_t Index)
     s.darf_fremdsehen = 0;
     s.darf_einstellen = 0;
     Verbindung& v = verbindungen[Index];
-    v.eingang.leeren();
+    v.eingang.clear();
     v.ausgang.setze_geraet(nullptr);  // ends every wait for this connection
+    fortschritt(Index);
     v.empfangs_puffer.clear();
     if (v.socket)
         v.socket->abort();
@@ -333,32 +431,33 @@ void Form3::tausche_login(int32_t quelle, int32_t ziel)
     }
 }
 
-// Queues the hand-overs for every recipient, then waits until those that were
-// idle have sent them. A recipient still busy with an earlier message gets
-// this one behind it without being waited for.
 void Form3::Server_SendMessage(const QString& Message, int16_t Index, int16_t absender_index)
 {
     if (anz_sockets < 1)
         return;
-    const QList<QByteArray> teile = in_stuecke(nach_cp1252(Message), STUECK_SERVER);
+    sende_teile(in_stuecke(nach_cp1252(Message), STUECK_SERVER), Index, absender_index);
+}
+
+// Queues the hand-overs for every recipient at once. The current request waits
+// for the recipients that were idle; one still busy with an earlier message
+// gets this one behind it without being waited for.
+void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index)
+{
     const int16_t von = Index < 0 ? 1 : Index;
     const int16_t bis = Index < 0 ? anz_sockets : std::min(Index, anz_sockets);
-    QList<std::pair<int16_t, uint64_t>> warten_auf;
     for (int16_t i = von; i <= bis; ++i) {
         if (i == absender_index || sitzungen[i].belegt != -1)
             continue;
+        Verbindung& v = verbindungen[i];
+        const bool frei = v.ausgang.leer();
         // A recipient that is gone is skipped; the others still get the message.
-        if (const uint64_t marke = verbindungen[i].ausgang.reihe_ein(teile))
-            warten_auf.append({i, marke});
+        const uint64_t marke = v.ausgang.reihe_ein(teile);
+        if (laufend && frei && marke != 0 && !v.ausgang.ist_gesendet(marke)) {
+            v.warter.append({marke, laufend});
+            ++laufend->offen;
+            ++offene_uebergaben;
+            server_sendet = -1;
+        }
+        fortschritt(i);
     }
-    if (warten_auf.isEmpty())
-        return;
-    server_sendet = -1;
-    pumpe_bis([&] {
-        for (const auto& [i, marke] : warten_auf)
-            if (!verbindungen[i].ausgang.ist_gesendet(marke))
-                return false;
-        return true;
-    }, gemeinsam.g_ende);
-    server_sendet = 0;
 }

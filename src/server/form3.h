@@ -16,11 +16,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTcpServer;
 class QTcpSocket;
@@ -42,6 +44,14 @@ constexpr int MAX_VERBINDUNGEN = 200;
 // A request is a few KB; a connection whose unfinished message grows beyond this is closed.
 constexpr qsizetype MAX_EMPFANGS_PUFFER = 1 << 20;
 
+// What one workstation may hold back before its connection is closed: bytes the
+// socket has not taken yet (a dozen boards), and time in which nothing of a
+// waiting send moved (a request waiting for it waits that long at most).
+struct Sendegrenzen {
+    qint64 max_bytes = 16 << 20;
+    qint64 max_stillstand_ms = 5000;
+};
+
 class Form3 : public QObject, public Anfragen {
     Q_OBJECT
 public:
@@ -55,7 +65,10 @@ public:
     void stoppe();
     void stopp_winsock();
 
+    // Queues the message for its recipients and returns at once. What the
+    // current request does after its sends have gone out follows with nach_versand.
     void Server_SendMessage(const QString& Message, int16_t Index, int16_t absender_index);
+    void nach_versand(std::function<void()> schritt);
     void hole_anz_clients();
     void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
     void tausche_login(int32_t quelle, int32_t ziel);
@@ -87,11 +100,13 @@ public:
     void sende_msn(int16_t index) override;
     void sende_alle_mitarbeiter(int16_t index);
 
+    Sendegrenzen grenzen;
+
     // State, named as the program names it.
     Gemeinsam& gemeinsam;
     int16_t anz_sockets = 0;
     QList<SitzungsDaten> sitzungen{SitzungsDaten{}};
-    int16_t server_sendet = 0;
+    int16_t server_sendet = 0;  // -1 while a request waits for its sends
     int16_t g_server_laeuft = 0;
     std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
     int16_t letztes_objekt = 0;
@@ -99,21 +114,40 @@ public:
     Datenbank db;
 
 private:
-    // Socket i's side of the connection: its buffer and the queues for the two ordering guarantees.
+    // One request from its dispatch until every send it waits for has gone out.
+    struct Auftrag {
+        int16_t index;
+        uint64_t kennung;
+        int offen = 0;  // hand-overs still to complete
+        std::vector<std::function<void()>> danach;
+    };
+    using AuftragZeiger = std::shared_ptr<Auftrag>;
+
+    // Socket i's side of the connection. kennung is new at every accept, so a
+    // reused entry is never mistaken for the connection that held it before.
     struct Verbindung {
         QPointer<QTcpSocket> socket;
+        uint64_t kennung = 0;
         QByteArray empfangs_puffer;
-        Eingangsschlange eingang;
+        QList<QByteArray> eingang;  // requests waiting, in arrival order
+        bool in_arbeit = false;     // one of its requests is running or waiting for its sends
         Sendeschlange ausgang;
+        QList<std::pair<uint64_t, AuftragZeiger>> warter;  // ascending marks of ausgang
     };
 
     void starte_server();
     void verbindung_angefragt();
     void nimm_an(QTcpSocket* neu);
-    void daten_angekommen(int16_t Index);
-    void verbindung_zu(int16_t Index, QTcpSocket* socket);
+    void daten_angekommen(int16_t Index, uint64_t kennung);
+    void verbindung_zu(int16_t Index, uint64_t kennung);
     void schliesse_verbindung(int16_t Index);
     void sende_user_liste();
+    void sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index);
+    void arbeite(int16_t Index);
+    void fortschritt(int16_t Index);
+    void erledige();
+    void pruefe_grenzen();
+    bool lebt(int16_t Index, uint64_t kennung) const;
     void verarbeite_nachricht(const QString& msg, int16_t Index);
     bool zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) const;
     void melde(const QString& text);
@@ -122,11 +156,20 @@ private:
     void lade_mitarbeiter();
     void lade_status();
     void lade_msn();
-    void haenge_verlauf_an(int32_t platz, const QString& zeit, int16_t status);
+    void haenge_verlauf_an(const QString& login, const QDateTime& jetzt, const QString& zeit, int16_t status);
+    // The board message is built once per change of the board and shared by every login.
+    const QList<QByteArray>& brett_teile();
+    void brett_geaendert() { brett_cache.clear(); }
 
     QString ordner_datei(const QString& name) const;
 
     Anfragen* anfragen = this;
     QTcpServer* Winsock0 = nullptr;
     std::array<Verbindung, MAX_VERBINDUNGEN + 1> verbindungen;
+    uint64_t letzte_kennung = 0;
+    AuftragZeiger laufend;               // the request whose handler runs now
+    QList<AuftragZeiger> fertige;        // completed, their next steps not yet run
+    int offene_uebergaben = 0;
+    QTimer waechter;                     // closes connections past their bounds
+    QList<QByteArray> brett_cache;
 };

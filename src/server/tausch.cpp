@@ -93,6 +93,7 @@ void Form3::tausche_mitarbeiter(const QString& msg, int16_t)
     const int32_t quelle = quelle_lnr - 1, ziel = ziel_lnr - 1;
     uebernimm(db_mitarbeiter[ziel], quell_zeile);
     uebernimm(db_mitarbeiter[quelle], ziel_zeile);
+    brett_geaendert();
     if (ziel > letztes_objekt && !db_mitarbeiter[ziel].Anzeige.isEmpty())
         letztes_objekt = int16_t(ziel);
     tausche_login(quelle, ziel);

@@ -25,16 +25,16 @@ bool ist_monatsname(const QString& name)
 
 }  // namespace
 
-void Form3::haenge_verlauf_an(int32_t platz, const QString& zeit, int16_t status)
+void Form3::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, const QString& zeit, int16_t status)
 {
     QDir ordner(gemeinsam.programm_ordner);
     if (!ordner.exists(VERLAUF_ORDNER) && !ordner.mkdir(VERLAUF_ORDNER))
         return;
-    const QDate heute = uhr().date();
+    const QDate heute = jetzt.date();
     QFile datei(ordner.filePath(QStringLiteral("%1/%2-%3.dat").arg(VERLAUF_ORDNER).arg(heute.year()).arg(heute.month())));
     if (!datei.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString zeile = db_mitarbeiter[platz].Login + g_trenner + zeit + g_trenner + QString::number(status);
+    const QString zeile = login + g_trenner + zeit + g_trenner + QString::number(status);
     datei.write(nach_cp1252(zeile) + "\r\n");
 }
 

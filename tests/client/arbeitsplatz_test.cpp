@@ -743,7 +743,8 @@ TEST_F(Senden, LangeAnfragenKommenGanzAn)
 
 TEST_F(Senden, AnfrageWaehrendLangerNachrichtFolgtIhrGanz)
 {
-    const QString lang = QStringLiteral("LANG\t") + QString(640'000, QChar('a'));
+    // Larger than the socket buffers, so the send has to wait for the reader.
+    const QString lang = QStringLiteral("LANG\t") + QString(8'000'000, QChar('a'));
     bool lang_zurueck = false;
     bool kurz_kam_vorher_zurueck = false;
     QTimer::singleShot(0, [&] {

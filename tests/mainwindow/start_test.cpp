@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -242,6 +243,33 @@ INSTANTIATE_TEST_SUITE_P(Wege, Ende, testing::Values(
     Endefall{"programmende", [](Form1& f) { f.cmd_ende->click(); }},
     Endefall{"fenster_schliessen", [](Form1& f) { f.close(); }}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A workstation that stops reading while the board server sends to it: the
+// program ends all the same, and nothing of the server is left running.
+TEST_F(Start, EndeWaehrendEinSendenWartet)
+{
+    setze_ini(ini::IST_SERVER, "1");
+    auto f = neues_fenster();
+    f->show();
+    const uint16_t port = f->form3->port();
+    Gegenstelle admin(port);
+    ASSERT_FALSE(admin.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
+    admin.sende(QStringLiteral("LOGIN\t\t\t1"));
+    ASSERT_FALSE(admin.erwarte(QStringLiteral("LOGIN_STATUS")).isEmpty());
+    QObject::disconnect(admin.socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
+    admin.socket->setReadBufferSize(1);
+    QTimer::singleShot(1000, f.get(), [&] { f->cmd_ende->click(); });
+    // Each change goes back to the sender too, more than its socket buffers hold.
+    const QString daten = QStringLiteral("MITARBEITER_\u00C4NDERN\t10\t") + QString(200'000, QChar('n'))
+                          + QStringLiteral("\tV\tneu\tA\t\t\t0\t0\t0");
+    for (int i = 0; i < 80 && f->form3; ++i) {
+        admin.sende(daten);
+        pumpe_fuer(5);
+    }
+    EXPECT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
+    EXPECT_EQ(f->form3, nullptr);
+    pumpe_fuer(50);  // the server is deleted from the event loop
+}
 
 // ---------------------------------------------------------------------------
 // Login box

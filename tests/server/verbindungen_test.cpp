@@ -300,12 +300,8 @@ TEST(Senden, VerbindungEndetMittenInLangerNachricht)
     // The slow peer stops reading, so the long message stalls in its socket buffers.
     langsam->socket->setReadBufferSize(1);
     QObject::disconnect(langsam->socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
-    bool fertig = false;
-    QTimer::singleShot(300, [&] { langsam->trenne(); });
     u.server->Server_SendMessage(QString(20'000'000, QChar('x')), 1, -1);
-    fertig = true;
-    EXPECT_TRUE(fertig);
-    EXPECT_EQ(u.server->server_sendet, 0);
+    langsam->trenne();
     ASSERT_TRUE(warte_bis([&] { return u.server->sitzungen[1].belegt == 0; }));
     andere->vergiss();
     u.server->Server_SendMessage(QStringLiteral("NOCH_DA"), -1, -1);
@@ -317,11 +313,11 @@ TEST(Senden, NachrichtenMischenSichNicht)
     ServerUmgebung u;
     auto g = u.verbinde();
     g->vergiss();
-    const QString lang = QStringLiteral("LANG\t") + QString(300'000, QChar('a'));
-    // A message sent while the long one is still going out follows it whole.
-    QTimer::singleShot(0, [&] { u.server->Server_SendMessage(QStringLiteral("KURZ"), 1, -1); });
+    // Larger than the socket buffers: the short one is queued while the long one is going out.
+    const QString lang = QStringLiteral("LANG\t") + QString(8'000'000, QChar('a'));
     u.server->Server_SendMessage(lang, 1, -1);
-    ASSERT_FALSE(g->erwarte(QStringLiteral("KURZ")).isEmpty());
+    u.server->Server_SendMessage(QStringLiteral("KURZ"), 1, -1);
+    ASSERT_FALSE(g->erwarte(QStringLiteral("KURZ"), 20000).isEmpty());
     const QStringList alle = g->empfangen();
     ASSERT_EQ(alle.size(), 2);
     EXPECT_EQ(alle[0], lang);

@@ -1,0 +1,137 @@
+// The server under hostile timing: entries reused while requests are in flight,
+// workstations that stop reading, and connections that come and go in bursts.
+#include "brett_daten.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// A peer that takes its welcome and then never reads again, so that what is sent
+// to it piles up in the socket buffers.
+std::unique_ptr<Gegenstelle> verstummt(ServerUmgebung& u)
+{
+    auto g = u.verbinde();
+    QObject::disconnect(g->socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
+    g->socket->setReadBufferSize(1);
+    return g;
+}
+
+QString platzdaten(int platz, int groesse)
+{
+    return QStringLiteral("MITARBEITER_\u00C4NDERN\t%1\t").arg(platz) + QString(groesse, QChar('n'))
+           + QStringLiteral("\tV\tneu\tA\t\t\t0\t0\t0");
+}
+
+// A sends a name and a login in one go and leaves while the server is busy with
+// the name; B connects at that moment and may take A's free entry. A's login
+// must not be answered to B, nor give B its rights.
+TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
+{
+    BrettUmgebung u;  // the administrator password is empty
+    auto a = u.verbinde();
+    QTcpSocket* a_beim_server = u.server->findChildren<QTcpSocket*>().value(0);
+    ASSERT_NE(a_beim_server, nullptr);
+    QTcpSocket b;
+    QByteArray b_puffer;
+    QStringList b_empfangen;
+    QObject::connect(&b, &QTcpSocket::readyRead, [&] {
+        b_puffer += b.readAll();
+        b_empfangen += nimm_nachrichten(b_puffer);
+    });
+    bool einmal = false;
+    QObject::connect(a_beim_server, &QTcpSocket::bytesWritten, [&] {
+        if (std::exchange(einmal, true))
+            return;
+        b.connectToHost(QStringLiteral("127.0.0.1"), u.port());
+        b.waitForConnected(5000);
+        a->socket->disconnectFromHost();
+    });
+    a->sende_roh(g_msg_anfang + "HIER_MEIN_NAME\ta" + g_msg_ende + g_msg_anfang + "LOGIN\t\t\t1" + g_msg_ende);
+    ASSERT_TRUE(warte_bis([&] { return einmal && b.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(warte_bis([&] { return b_empfangen.contains(QStringLiteral("NEUE_MSN\t\t\t\t\t\t\t\t\t\t\t")); }));
+    // Everything of A's has been handled once a later request of B is answered.
+    b.write(g_msg_anfang + "HIER_MEIN_NAME\tb" + g_msg_ende);
+    ASSERT_TRUE(warte_bis([&] { return !b_empfangen.isEmpty() && b_empfangen.last().contains(QStringLiteral("b -  - ")); }));
+    for (const QString& p : b_empfangen) {
+        EXPECT_FALSE(p.startsWith(QStringLiteral("ALLE_MITARBEITER")));
+        EXPECT_FALSE(p.startsWith(QStringLiteral("LOGIN_STATUS")));
+    }
+    for (int16_t i = 1; i <= u.server->anz_sockets; ++i)
+        if (u.server->sitzungen[i].belegt == -1)
+            EXPECT_EQ(u.server->sitzungen[i].login_nr, -1) << "entry " << i;
+}
+
+// One workstation that stops reading holds back a request that waits for it
+// only until its bound closes it; everybody else is served meanwhile and after.
+TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
+{
+    BrettUmgebung u;
+    u.belege({{.index = 3, .login = QStringLiteral("chef"), .passwort = QStringLiteral("c"),
+               .anzeige = QStringLiteral("Chef"), .fremdsehen = 1, .einstellen = 1}});
+    u.server->grenzen.max_stillstand_ms = 300;
+    auto chef = u.anmelden(QStringLiteral("chef"), QStringLiteral("c"));
+    auto stumm = verstummt(u);
+    // More than the socket buffers of a loopback connection hold.
+    for (int i = 0; i < 80; ++i) {
+        chef->sende(platzdaten(10, 200'000));
+        pumpe_fuer(5);
+    }
+    // A login in the middle of it gets its board and its answer.
+    auto neu = u.verbinde();
+    neu->sende(QStringLiteral("LOGIN\tchef\tc\t0"));
+    EXPECT_TRUE(neu->erwarte(QStringLiteral("LOGIN_STATUS"), 10000).startsWith(QStringLiteral("LOGIN_STATUS\t0")));
+    chef->sende(QStringLiteral("INFO_NEU\t3\tnoch da"));
+    EXPECT_EQ(chef->erwarte(QStringLiteral("NEUER_STATUS"), 10000).section(QChar(9), 4), QStringLiteral("noch da"));
+    // A change whose sender leaves at once still gets its history line.
+    chef->sende(QStringLiteral("STATUS_NEU\t3\t5\t\tweg"));
+    chef->socket->disconnectFromHost();
+    EXPECT_TRUE(warte_bis([&] { return lies_datei(u.verlauf_datei(QStringLiteral("2026-9"))).contains("chef\t03.09.2026 08:05\t5"); }, 10000));
+    // The silent one cannot notice its end (it reads nothing); its entry shows it.
+    EXPECT_TRUE(warte_bis([&] { return u.server->sitzungen[2].belegt == 0; }, 10000));
+}
+
+// What piles up for one connection without anybody waiting for it is bounded too.
+TEST(Kern, ZuVielUngelesenesSchliesstNurDieseVerbindung)
+{
+    ServerUmgebung u;
+    u.server->grenzen.max_bytes = 1 << 20;
+    auto andere = u.verbinde();
+    auto stumm = verstummt(u);
+    const QString gross = QStringLiteral("GROSS\t") + QString(200'000, QChar('g'));
+    for (int i = 0; i < 80; ++i)
+        u.server->Server_SendMessage(gross, -1, -1);
+    EXPECT_TRUE(warte_bis([&] { return u.server->sitzungen[2].belegt == 0; }, 10000));
+    EXPECT_TRUE(warte_bis([&] { return andere->mit_wort(QStringLiteral("GROSS")).size() == 80; }, 10000));
+    EXPECT_EQ(u.server->sitzungen[1].belegt, -1);
+}
+
+// Peers that connect, announce themselves with long names and vanish, over and
+// over, while one workstation has stopped reading: the server keeps serving.
+TEST(Kern, VerbindungenKommenUndGehenInSchuben)
+{
+    BrettUmgebung u;
+    u.server->grenzen.max_stillstand_ms = 500;
+    auto beobachter = u.verbinde();
+    auto stumm = verstummt(u);
+    for (int runde = 0; runde < 30; ++runde) {
+        std::vector<std::unique_ptr<QTcpSocket>> schub;
+        for (int k = 0; k < 4; ++k) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QStringLiteral("127.0.0.1"), u.port());
+            s->waitForConnected(5000);
+            s->write(g_msg_anfang + "HIER_MEIN_NAME\t" + QByteArray((runde * 7919 + k * 104729) % 300'000, 'n')
+                     + g_msg_ende);
+            s->flush();
+            schub.push_back(std::move(s));
+        }
+        pumpe_fuer(5);
+        for (auto& s : schub)
+            (runde % 2 ? s->abort() : s->disconnectFromHost());
+    }
+    beobachter->vergiss();
+    beobachter->sende(QStringLiteral("HIER_MEIN_NAME\tnoch da"));
+    EXPECT_FALSE(beobachter->erwarte(QStringLiteral("ALLE_CLIENTS"), 20000).isEmpty());
+}
+
+}  // namespace
