@@ -366,6 +366,7 @@ int main(int argc, char* argv[])
     parser.addOption({"clients", "Workstations (1 to 200, default 200).", "N", "200"});
     parser.addOption({"changes", "Status changes for the fan-out (default 1000).", "M", "1000"});
     parser.addOption({"client-mode", "Internal: run the workstations against the server on PORT.", "PORT"});
+    parser.addOption({"fill", "Only fill the database of the program folder DIR with 8000 used places.", "DIR"});
     parser.process(app);
 
     bool ok_n = false, ok_m = false;
@@ -375,6 +376,8 @@ int main(int argc, char* argv[])
         fehler(QStringLiteral("--clients must be 1 to %1 and --changes at least 1").arg(MAX_VERBINDUNGEN));
         return 2;
     }
+    if (parser.isSet("fill"))
+        return fuelle_datenbank(parser.value("fill"), n) ? 0 : 1;
     if (parser.isSet("client-mode")) {
         bool ok_p = false;
         const uint port = parser.value("client-mode").toUInt(&ok_p);

@@ -7,6 +7,9 @@
 
 int main(int argc, char** argv)
 {
+    // Qt's own dispatcher: with 200 workstation sockets the GLib main loop spends
+    // more on bookkeeping per round than on the sockets themselves.
+    qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tablomat"));
     QCommandLineParser optionen;

@@ -1,5 +1,48 @@
 #include "common/sendeschlange.h"
 
+#include <QHash>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace {
+
+// What one round of the event loop sends to a socket is gathered by the kernel
+// and goes out as full segments when the round is over, instead of one small
+// segment, with the receiver's wake-up, per hand-over.
+class Runde {
+public:
+    void sammle(QAbstractSocket* s)
+    {
+        if (gesammelt.contains(s))
+            return;
+        setze(s, 1);
+        if (gesammelt.isEmpty())
+            QTimer::singleShot(0, [this] { gib_frei(); });
+        gesammelt.insert(s, s);
+    }
+
+private:
+    static void setze(QAbstractSocket* s, int an)
+    {
+        setsockopt(int(s->socketDescriptor()), IPPROTO_TCP, TCP_CORK, &an, sizeof an);
+    }
+    void gib_frei()
+    {
+        for (const QPointer<QAbstractSocket>& s : std::exchange(gesammelt, {}))
+            if (s)
+                setze(s, 0);
+    }
+    QHash<QAbstractSocket*, QPointer<QAbstractSocket>> gesammelt;
+};
+
+Runde runde;
+
+}  // namespace
+
 void Sendeschlange::setze_geraet(QAbstractSocket* geraet)
 {
     ziel = geraet;
@@ -37,8 +80,9 @@ bool Sendeschlange::geschrieben()
     return fertig != vorher;
 }
 
-// Hands over piece after piece as long as the socket takes each one whole; a
-// piece the kernel cannot take at once goes on with the next bytesWritten.
+// Hands over piece after piece as long as the kernel takes each one whole,
+// straight to the socket without a copy; the rest of a piece it cannot take at
+// once goes through the socket's own buffer and on with the next bytesWritten.
 void Sendeschlange::gib_weiter()
 {
     if (in_arbeit)
@@ -55,12 +99,25 @@ void Sendeschlange::gib_weiter()
             break;
         const QByteArray teil = ausgang.takeFirst();
         ausgang_bytes -= teil.size();
-        if (ziel->write(teil) != teil.size()) {
+        runde.sammle(ziel);
+        qint64 n = ::send(int(ziel->socketDescriptor()), teil.constData(), size_t(teil.size()),
+                          MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             setze_geraet(nullptr);  // a failed hand-over drops the rest
             break;
         }
+        if (n > 0)
+            bewegung.start();
+        if (n == teil.size()) {
+            ++fertig;
+            continue;
+        }
+        n = std::max<qint64>(n, 0);
+        if (ziel->write(teil.constData() + n, teil.size() - n) != teil.size() - n) {
+            setze_geraet(nullptr);
+            break;
+        }
         unterwegs = true;
-        ziel->flush();
     }
     in_arbeit = false;
 }

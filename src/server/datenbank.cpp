@@ -213,6 +213,10 @@ bool Datenbank::db_oeffnen(const QString& ordner)
     }
     if (!gelesen)
         return scheitern(grund);
+    // One fdatasync per change instead of the rollback journal's four, just as
+    // durable; the file stays an ordinary SQLite database.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=FULL"));
     if (tabellen > 0)
         return true;
 

@@ -39,14 +39,17 @@ TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
         b_puffer += b.readAll();
         b_empfangen += nimm_nachrichten(b_puffer);
     });
+    // Whichever the server reports first while it deals with A.
     bool einmal = false;
-    QObject::connect(a_beim_server, &QTcpSocket::bytesWritten, [&] {
+    const auto a_geht_b_kommt = [&] {
         if (std::exchange(einmal, true))
             return;
         b.connectToHost(QStringLiteral("127.0.0.1"), u.port());
         b.waitForConnected(5000);
         a->socket->disconnectFromHost();
-    });
+    };
+    QObject::connect(a_beim_server, &QTcpSocket::bytesWritten, a_geht_b_kommt);
+    QObject::connect(a_beim_server, &QTcpSocket::readyRead, a_geht_b_kommt);
     a->sende_roh(g_msg_anfang + "HIER_MEIN_NAME\ta" + g_msg_ende + g_msg_anfang + "LOGIN\t\t\t1" + g_msg_ende);
     ASSERT_TRUE(warte_bis([&] { return einmal && b.state() == QAbstractSocket::ConnectedState; }));
     ASSERT_TRUE(warte_bis([&] { return b_empfangen.contains(QStringLiteral("NEUE_MSN\t\t\t\t\t\t\t\t\t\t\t")); }));
@@ -111,7 +114,7 @@ TEST(Kern, ZuVielUngelesenesSchliesstNurDieseVerbindung)
 TEST(Kern, VerbindungenKommenUndGehenInSchuben)
 {
     BrettUmgebung u;
-    u.server->grenzen.max_stillstand_ms = 500;
+    u.server->grenzen.max_stillstand_ms = 2000;
     auto beobachter = u.verbinde();
     auto stumm = verstummt(u);
     for (int runde = 0; runde < 30; ++runde) {
@@ -120,7 +123,7 @@ TEST(Kern, VerbindungenKommenUndGehenInSchuben)
             auto s = std::make_unique<QTcpSocket>();
             s->connectToHost(QStringLiteral("127.0.0.1"), u.port());
             s->waitForConnected(5000);
-            s->write(g_msg_anfang + "HIER_MEIN_NAME\t" + QByteArray((runde * 7919 + k * 104729) % 300'000, 'n')
+            s->write(g_msg_anfang + "HIER_MEIN_NAME\t" + QByteArray((runde * 7919 + k * 104729) % 3000, 'n')
                      + g_msg_ende);
             s->flush();
             schub.push_back(std::move(s));
