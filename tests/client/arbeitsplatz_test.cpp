@@ -9,6 +9,7 @@
 #include "server/crypt_text.h"
 #include "server/server_umgebung.h"
 
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -222,6 +223,7 @@ TEST_P(Antworten, WirkenAufKopienAnmeldungUndFenster)
         fall.vorher(s.a, s.ui);
     for (const QString& n : fall.nachrichten)
         s.a.verarbeite_antwort(n);
+    QCoreApplication::processEvents();  // a message box opens once the handling is done
     EXPECT_EQ(s.ui.aufrufe, fall.aufrufe);
     if (fall.pruefe)
         fall.pruefe(s.a);
@@ -452,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     Antwortfall{"verlauf", nullptr, {"HIER_VERLAUF\t01.09.2026 08:00\t3\t02.09.2026 09:00\t1\t"},
                 {"zeige_verlauf HIER_VERLAUF\t01.09.2026 08:00\t3\t02.09.2026 09:00\t1\t"}, nullptr},
     Antwortfall{"kein_verlauf", nullptr, {"HIER_KEIN_VERLAUF", "HIER_VERLAUF\t"},
-                {QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"), "zeige_verlauf HIER_VERLAUF\t"},
+                {"zeige_verlauf HIER_VERLAUF\t", QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat")},
                 nullptr},
     Antwortfall{"login_doppelt", nullptr, {"LOGIN_DOPPELT"}, {"meldung Login wird schon verwendet"}, nullptr},
     Antwortfall{"fuenf_msn",
@@ -690,13 +692,13 @@ INSTANTIATE_TEST_SUITE_P(Anmeldungen, Wiederholung, testing::Values(
     Wiederholfall{"administrator", 0, 1, "", {"LOGIN\t\tgeheim\t1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Verbindung, MeldungHaeltFolgendeNachrichtenZurueck)
+TEST(Verbindung, WaehrendEinerMeldungGehtEsWeiter)
 {
     RohServer r;
     auto s = std::make_unique<Station>(r.port(), LOKAL);
     s->verbinde();
     ASSERT_TRUE(r.warte_auf(1));
-    s->ui.modal_ms = 100;
+    s->ui.modal_ms = 300;
     // While the first box is open the rest arrives, the first message of it in two parts.
     s->ui.bei_meldung = [&](const QString& text) {
         if (!text.startsWith(QStringLiteral("Login")))
@@ -705,11 +707,14 @@ TEST(Verbindung, MeldungHaeltFolgendeNachrichtenZurueck)
         QTimer::singleShot(20, [&] { r.sende_roh(E.mid(3) + A + "HIER_KEIN_VERLAUF" + E + A + "HIER_VERLAUF\t2" + E); });
     };
     r.sende_roh(A + "LOGIN_DOPPELT" + E + A + "HIER_VERLAUF\t1" + E);
-    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("zeige_verlauf")) == 2; }));
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung zu")) == 2; }));
+    // Each box opens once its message is handled; the messages behind it are
+    // handled while it is open, and the second box opens above the first.
     EXPECT_EQ(s->ui.aufrufe, (QStringList{
-        "meldung Login wird schon verwendet", "meldung zu", "zeige_verlauf HIER_VERLAUF\t1", "zeige_statusliste",
-        QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"), "meldung zu",
-        "zeige_verlauf HIER_VERLAUF\t2"}));
+        "zeige_verlauf HIER_VERLAUF\t1", "meldung Login wird schon verwendet", "zeige_statusliste",
+        "zeige_verlauf HIER_VERLAUF\t2", QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"),
+        "meldung zu", "meldung zu"}));
+    EXPECT_EQ(s->gemeinsam.status_liste[0].Name, QStringLiteral("x"));
 }
 
 // ---------------------------------------------------------------------------
