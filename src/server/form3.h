@@ -96,6 +96,7 @@ public:
     std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
     int16_t letztes_objekt = 0;
     QString admin_pw;
+    bool geladen = false;  // board, statuses and admin_pw were read: only then may the administrator log in
     Datenbank db;
 
 private:
@@ -119,8 +120,8 @@ private:
     void melde(const QString& text);
 
     void db_laden();
-    void lade_mitarbeiter();
-    void lade_status();
+    bool lade_mitarbeiter();
+    bool lade_status();
     void lade_msn();
     void haenge_verlauf_an(int32_t platz, const QString& zeit, int16_t status);
 
