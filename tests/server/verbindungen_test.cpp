@@ -374,8 +374,13 @@ TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
     const QByteArray eine = A + "NEUES_PASSWORT\tfalsch\tneu" + E;
     while (alle.size() < 2'200'000)
         alle += eine;
-    viele->sende_roh(alle + A + "HIER_MEIN_NAME\tfertig" + E);
-    EXPECT_EQ(viele->erwarte(QStringLiteral("ALLE_CLIENTS"), 30000), QStringLiteral("ALLE_CLIENTS\tfertig -  - \r\n"));
+    // Every hand-over ends inside a message, so the buffer never ends with an end marker.
+    alle += A + "HIER_MEIN_NAME\tfertig" + E;
+    for (qsizetype ab = 0; ab < alle.size(); ab += 65537) {
+        viele->sende_roh(alle.mid(ab, 65537));
+        pumpe_fuer(1);
+    }
+    EXPECT_EQ(viele->erwarte(QStringLiteral("ALLE_CLIENTS"), 15000), QStringLiteral("ALLE_CLIENTS\tfertig -  - \r\n"));
     EXPECT_TRUE(viele->verbunden());
 }
 
