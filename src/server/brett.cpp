@@ -35,16 +35,16 @@ void Form3::db_laden()
     }
     QStringList fehlt;
     if (!lade_mitarbeiter())
-        fehlt.append(QStringLiteral("Pl\u00E4tze"));
+        fehlt.append(QStringLiteral("tab_Mitarbeiter"));
     if (!lade_status())
-        fehlt.append(QStringLiteral("Status"));
+        fehlt.append(QStringLiteral("tab_Status"));
     lade_msn();
     Tabelle pw;
     db.hole_daten(pw, QStringLiteral("SELECT * FROM tab_pw"));
     if (db.gelesen())
         admin_pw = entschluesseln(spalte(pw, 0, 0), gemeinsam.g_schluessel);
     else
-        fehlt.append(QStringLiteral("Administrator-Passwort"));
+        fehlt.append(QStringLiteral("tab_pw"));
     geladen = fehlt.isEmpty();
 
     // One message at start says everything that is wrong with the file.
