@@ -299,7 +299,10 @@ void Arbeitsplatz::verarbeite_antwort(const QString& payload)
 // next messages be handled while it is open, and a second box opens above it.
 void Arbeitsplatz::zeige_meldung_danach(const QString& text)
 {
-    QMetaObject::invokeMethod(this, [this, text] { ui.meldung(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, text] {
+        if (gemeinsam.g_ende == 0)  // the program's end waits for nobody
+            ui.meldung(text);
+    }, Qt::QueuedConnection);
 }
 
 // Each handler stops at the first value it cannot use; what it applied stays.
