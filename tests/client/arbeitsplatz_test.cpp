@@ -723,6 +723,40 @@ TEST(Verbindung, WaehrendEinerMeldungGehtEsWeiter)
     EXPECT_EQ(s->gemeinsam.status_liste[0].Name, QStringLiteral("x"));
 }
 
+struct Meldungsfall {
+    const char* name;
+    QByteArray nachricht;  // the server message whose box opens
+    QString meldung;
+};
+void PrintTo(const Meldungsfall& fall, std::ostream* os) { *os << fall.name; }
+
+class Meldung : public testing::TestWithParam<Meldungsfall> {};
+
+// Whatever box a server message opens, the next server message is applied while it is open.
+TEST_P(Meldung, NaechsteNachrichtWirktWaehrendSieOffenIst)
+{
+    const auto& fall = GetParam();
+    RohServer r;
+    auto s = std::make_unique<Station>(r.port(), LOKAL);
+    s->verbinde();
+    ASSERT_TRUE(r.warte_auf(1));
+    s->ui.modal_ms = 300;
+    s->ui.bei_meldung = [&](const QString&) { r.sende_roh(A + "NEUE_FARBEN\tneu\t" + E); };
+    r.sende_roh(A + fall.nachricht + E);
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung zu")) == 1; }));
+    EXPECT_EQ(s->ui.aufrufe.mid(s->ui.aufrufe.size() - 3),
+              (QStringList{QStringLiteral("meldung ") + fall.meldung, "zeige_statusliste", "meldung zu"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Meldung, testing::Values(
+    Meldungsfall{"login_doppelt", "LOGIN_DOPPELT", QStringLiteral("Login wird schon verwendet")},
+    Meldungsfall{"kein_verlauf", "HIER_KEIN_VERLAUF", QStringLiteral("Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat")},
+    Meldungsfall{"login_nicht_gefunden", "LOGIN_STATUS\t1\t0\t0\t\t\t0\t0\t", QStringLiteral("Login nicht gefunden")},
+    Meldungsfall{"falsches_passwort", "LOGIN_STATUS\t2\t0\t0\t\t\t0\t0\t", QStringLiteral("Falsches Passwort")},
+    Meldungsfall{"falsches_admin_passwort", "LOGIN_STATUS\t3\t0\t0\t\t\t0\t0\t",
+                 QStringLiteral("Falsches Admin-Passwort")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A server that floods without ever ending its message cannot fill the workstation's memory.
 TEST(Verbindung, FlutOhneEndezeichenBleibtBegrenzt)
 {
