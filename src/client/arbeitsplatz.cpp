@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -249,6 +250,11 @@ void Arbeitsplatz::empfange_daten(const QByteArray& daten)
 {
     for (const QByteArray& payload : schneide_antworten(puffer, daten))
         eingang.anhaengen(payload);
+    if (puffer.size() > MAX_ANTWORT_PUFFER) {
+        // No server message is that long; what follows up to the next start marker is dropped too.
+        std::fprintf(stderr, "Tablomat: Nachricht vom Server zu lang, verworfen\n");
+        puffer.clear();
+    }
     eingang.arbeite([this](const QByteArray& payload) { verarbeite_antwort(aus_cp1252(payload)); });
 }
 
@@ -280,13 +286,24 @@ void Arbeitsplatz::verarbeite_antwort(const QString& payload)
     else if (wort == u"ADMIN_PW_NEU")
         return;
     else if (wort == u"LOGIN_DOPPELT")
-        ui.meldung(QStringLiteral("Login wird schon verwendet"));
+        zeige_meldung_danach(QStringLiteral("Login wird schon verwendet"));
     else if (wort == u"HIER_KEIN_VERLAUF")
-        ui.meldung(QStringLiteral("Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"));
+        zeige_meldung_danach(QStringLiteral("Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"));
     else if (wort == u"HIER_VERLAUF")
         ui.zeige_verlauf(payload);
     else if (wort == u"NEUE_MSN")
         uebernehme_msn(f);
+}
+
+// A box keeps the event loop running until it is closed. Opened from the loop
+// once the message's handling is done, not from inside it, it lets the server's
+// next messages be handled while it is open, and a second box opens above it.
+void Arbeitsplatz::zeige_meldung_danach(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] {
+        if (gemeinsam.g_ende == 0)  // the program's end waits for nobody
+            ui.meldung(text);
+    }, Qt::QueuedConnection);
 }
 
 // Each handler stops at the first value it cannot use; what it applied stays.
@@ -392,9 +409,9 @@ void Arbeitsplatz::uebernehme_login_status(const QStringList& f)
     ui.zeige_eigenen_status({g_login_name, gemeinsam.status_liste[g_eigener_status].Farbe, g_eigene_zeit, g_eigene_notiz});
     switch (ergebnis) {
     case 0: ui.login_angenommen(g_darf_fremdsehen == 0); break;
-    case 1: ui.meldung(QStringLiteral("Login nicht gefunden")); break;
-    case 2: ui.meldung(QStringLiteral("Falsches Passwort")); break;
-    case 3: ui.meldung(QStringLiteral("Falsches Admin-Passwort")); break;
+    case 1: zeige_meldung_danach(QStringLiteral("Login nicht gefunden")); break;
+    case 2: zeige_meldung_danach(QStringLiteral("Falsches Passwort")); break;
+    case 3: zeige_meldung_danach(QStringLiteral("Falsches Admin-Passwort")); break;
     default: break;
     }
 }

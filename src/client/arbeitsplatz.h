@@ -28,6 +28,10 @@ enum WinsockZustand : int16_t {
 // text before the first one is dropped.
 QList<QByteArray> schneide_antworten(QByteArray& puffer, const QByteArray& chunk);
 
+// The largest message is the board: 8000 places of seven texts of at most 255
+// bytes and five numbers, about 14.7 MB. An unfinished message beyond this is dropped.
+constexpr qsizetype MAX_ANTWORT_PUFFER = qsizetype(16) << 20;
+
 class Arbeitsplatz : public QObject {
     Q_OBJECT
 public:
@@ -85,6 +89,7 @@ private:
     void uebernehme_mitarbeiterdaten(const QStringList& f);
     void uebernehme_login_status(const QStringList& f);
     void uebernehme_msn(const QStringList& f);
+    void zeige_meldung_danach(const QString& text);
 
     QTimer timer;
     bool winsock_fehler = false;  // the last attempt failed: state 9 until the next one

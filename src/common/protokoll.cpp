@@ -1,5 +1,7 @@
 #include "common/protokoll.h"
 
+#include <algorithm>
+
 QList<QByteArray> in_stuecke(const QByteArray& payload, qsizetype stueck)
 {
     if (payload.size() <= stueck)
@@ -30,11 +32,22 @@ QString nachricht(const QString& wort, const QStringList& f)
 
 std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chunk)
 {
-    if (chunk.size() >= ENDE_LAENGE && chunk.startsWith(g_msg_anfang) && chunk.endsWith(g_msg_ende))
+    // The buffer never holds a whole end marker, so only the new bytes and the
+    // nine before them can complete one.
+    qsizetype ab = 0;
+    if (chunk.size() >= ENDE_LAENGE && chunk.startsWith(g_msg_anfang) && chunk.endsWith(g_msg_ende)) {
         puffer = chunk;
-    else
+    } else {
+        ab = std::max<qsizetype>(0, puffer.size() - (ENDE_LAENGE - 1));
         puffer.append(chunk);
-    if (puffer.size() < ENDE_LAENGE || !puffer.endsWith(g_msg_ende))
+    }
+    const qsizetype letztes = QByteArrayView(puffer).sliced(ab).lastIndexOf(g_msg_ende);
+    if (letztes < 0)
         return std::nullopt;
-    return std::exchange(puffer, {});
+    const qsizetype ganz = ab + letztes + ENDE_LAENGE;
+    if (ganz == puffer.size())
+        return std::exchange(puffer, {});
+    QByteArray fertig = puffer.first(ganz);
+    puffer.remove(0, ganz);
+    return fertig;
 }

@@ -20,8 +20,9 @@ constexpr qsizetype STUECK_CLIENT = 32000;
 QList<QByteArray> in_stuecke(const QByteArray& payload, qsizetype stueck);
 
 // Takes a received chunk into a connection's buffer: a complete chunk replaces
-// what it held, anything else is appended. Once the buffer ends with the end
-// marker its whole text is returned and the buffer emptied; until then nothing.
+// what it held, anything else is appended. As soon as an end marker has arrived
+// the text up to the last one is returned and leaves the buffer, which keeps
+// only the unfinished message behind it; until then nothing.
 std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chunk);
 
 // Fields of a payload; field 0 is the keyword.

@@ -54,3 +54,15 @@ bool gleich_ohne_gross_klein(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+bool ist_sauber(QStringView text, Zeilen zeilen, qsizetype max)
+{
+    if (text.size() > max)  // one byte per character in Windows-1252
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 2 && u <= 5) || (zeilen == Zeilen::verboten && (u == u'\r' || u == u'\n')))
+            return false;
+    }
+    return true;
+}

@@ -1,5 +1,8 @@
 #include "common/zahl.h"
 
+#include <algorithm>
+#include <cmath>
+
 double lies_wert(QStringView text)
 {
     qsizetype i = 0;
@@ -10,14 +13,31 @@ double lies_wert(QStringView text)
     const qsizetype anfang = i;
     if (i < n && (text[i] == u'-' || text[i] == u'+'))
         ++i;
-    while (ziffer(i))
+    bool ziffern = false;
+    while (ziffer(i)) {
         ++i;
+        ziffern = true;
+    }
     if (i < n && text[i] == u'.') {
         ++i;
-        while (ziffer(i))
+        while (ziffer(i)) {
             ++i;
+            ziffern = true;
+        }
     }
+    if (!ziffern)
+        return 0.0;
     bool ok = false;
-    const double wert = text.mid(anfang, i - anfang).toDouble(&ok);
-    return ok ? wert : 0.0;
+    const QStringView zahl = text.mid(anfang, i - anfang);
+    const double wert = zahl.toDouble(&ok);
+    if (ok)
+        return wert;
+    // Digits that do not convert are too many for a double: below 1 the number
+    // is as good as 0, else it is too large for any field, never 0.
+    QStringView ganz = zahl.sliced(zahl.startsWith(u'-') || zahl.startsWith(u'+') ? 1 : 0);
+    if (const qsizetype punkt = ganz.indexOf(u'.'); punkt >= 0)
+        ganz = ganz.first(punkt);
+    if (std::all_of(ganz.begin(), ganz.end(), [](QChar c) { return c == u'0'; }))
+        return 0.0;
+    return zahl.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL;
 }

@@ -8,7 +8,8 @@
 #include <limits>
 #include <optional>
 
-// The leading number of a text as written (blanks, sign, digits, fraction), 0 when none.
+// The leading number of a text as written (blanks, sign, digits, fraction), 0 when none,
+// an infinity when it is too long for a double.
 double lies_wert(QStringView text);
 
 // The leading number rounded half to even; nullopt when it does not fit into T.

@@ -18,7 +18,8 @@ void Form3::pruefe_login(const QString& msg, int16_t index)
     int32_t lnr = 0;
     QString anzeige, zeit, notiz;
     if (admin != 0) {
-        if (passwort == admin_pw) {
+        // Without what the database holds, admin_pw is not the administrator's password.
+        if (geladen && passwort == admin_pw) {
             fremdsehen = einstellen = 1;
             setze_login(index, 0, 1, 1);
             sende_alle_mitarbeiter(index);

@@ -7,6 +7,8 @@
 #include "common/zeit.h"
 #include "server/crypt_text.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <charconv>
 
@@ -23,24 +25,55 @@ QString zahl_text(int64_t n) { return QString::number(n); }
 
 void Form3::db_laden()
 {
+    geladen = false;
+    const QString zurueckspielen = QStringLiteral(
+        "Der Server l\u00E4sst keine Administrator-Anmeldung zu. Bitte Mitarbeiter.db aus einer "
+        "Sicherungskopie zur\u00FCckspielen und den Server neu starten.");
     if (!db.db_oeffnen(gemeinsam.programm_ordner)) {
-        melde(QStringLiteral("Datenbank kann nicht ge\u00F6ffnet werden: %1").arg(db.fehler()));
+        melde(QStringLiteral("Datenbank kann nicht ge\u00F6ffnet werden: %1\r\n"
+                             "Keine \u00C4nderung wird gespeichert. %2").arg(db.fehler(), zurueckspielen));
         return;
     }
-    lade_mitarbeiter();
-    lade_status();
+    QStringList fehlt;
+    if (!lade_mitarbeiter())
+        fehlt.append(QStringLiteral("tab_Mitarbeiter"));
+    if (!lade_status())
+        fehlt.append(QStringLiteral("tab_Status"));
     lade_msn();
     Tabelle pw;
     db.hole_daten(pw, QStringLiteral("SELECT * FROM tab_pw"));
-    admin_pw = entschluesseln(spalte(pw, 0, 0), gemeinsam.g_schluessel);
+    if (db.gelesen())
+        admin_pw = entschluesseln(spalte(pw, 0, 0), gemeinsam.g_schluessel);
+    else
+        fehlt.append(QStringLiteral("tab_pw"));
+    geladen = fehlt.isEmpty();
+
+    // One message at start says everything that is wrong with the file.
+    QStringList text;
+    if (db.neu_angelegt())
+        text.append(QStringLiteral("Die Datenbank %1 war nicht vorhanden und wurde neu angelegt: "
+                                   "alle Pl\u00E4tze sind frei, das Administrator-Passwort ist leer.")
+                        .arg(QDir::toNativeSeparators(db.pfad())));
+    if (!geladen)
+        text.append(QStringLiteral("Die Datenbank %1 konnte nicht gelesen werden (%2). %3")
+                        .arg(QDir::toNativeSeparators(db.pfad()), fehlt.join(QStringLiteral(", ")), zurueckspielen));
+    if (!db.schreibbar())
+        text.append(QStringLiteral("%1\r\nKeine \u00C4nderung wird gespeichert. Bitte Schreibrecht und freien "
+                                   "Platz pr\u00FCfen und den Server neu starten.").arg(db.fehler()));
+    if (!text.isEmpty())
+        melde(text.join(QStringLiteral("\r\n\r\n")));
 }
 
-void Form3::lade_mitarbeiter()
+// False when the table could not be read; a row count other than 8000 loads
+// nothing and is no error.
+bool Form3::lade_mitarbeiter()
 {
     Tabelle daten;
     const auto anzahl = int16_t(db.hole_daten(daten, QStringLiteral("SELECT * FROM tab_Mitarbeiter ORDER BY LNr")));
+    if (!db.gelesen())
+        return false;
     if (anzahl != ANZ_PLAETZE)
-        return;
+        return true;
     for (int k = 0; k < ANZ_PLAETZE; ++k) {
         auto z = [&](qsizetype s) { return spalte(daten, k, s); };
         MitarbeiterDaten& m = db_mitarbeiter[k];
@@ -60,18 +93,20 @@ void Form3::lade_mitarbeiter()
             letztes_objekt = int16_t(k);
     }
     brett_geaendert();
+    return true;
 }
 
-void Form3::lade_status()
+// False unless all 20 statuses were read.
+bool Form3::lade_status()
 {
     Tabelle daten;
     const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT LNr, Name, Farbe FROM tab_status ORDER BY Lnr"));
-    if (anzahl < ANZ_STATUS)
-        melde(QStringLiteral("Die Tabelle tab_Status hat %1 statt %2 Zeilen.").arg(anzahl).arg(ANZ_STATUS));
+    const bool ok = db.gelesen();
     for (int i = 0; i < ANZ_STATUS && i < anzahl; ++i) {
         gemeinsam.status_liste[i].Name = spalte(daten, i, 1);
         gemeinsam.status_liste[i].Farbe = zahl_oder_0<int32_t>(spalte(daten, i, 2));
     }
+    return ok && anzahl >= ANZ_STATUS;
 }
 
 void Form3::lade_msn()

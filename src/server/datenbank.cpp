@@ -5,6 +5,7 @@
 #include "common/typen.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <QStringView>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 #include <utility>
@@ -183,15 +185,20 @@ bool Datenbank::db_oeffnen(const QString& ordner)
 {
     schliessen();
     letzter_fehler.clear();
-    const QString pfad = QDir(ordner).filePath(QStringLiteral("Mitarbeiter.db"));
+    angelegt = false;
+    datei = QDir(ordner).filePath(QStringLiteral("Mitarbeiter.db"));
     auto scheitern = [&](const QString& grund) {
-        letzter_fehler = QStringLiteral("%1 lässt sich nicht öffnen: %2").arg(QDir::toNativeSeparators(pfad), grund);
+        letzter_fehler = QStringLiteral("%1 l\u00E4sst sich nicht \u00F6ffnen: %2").arg(QDir::toNativeSeparators(datei), grund);
         schliessen();
         return false;
     };
+    // Only a file that is not there (or holds nothing, as a creation cut short
+    // leaves it) is created; anything else is somebody's data.
+    const QFileInfo vorher(datei);
+    const bool neu = !vorher.exists() || (vorher.isFile() && vorher.size() == 0);
 
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(pfad);
+    db.setDatabaseName(datei);
     if (!db.open())
         return scheitern(db.lastError().text());
 
@@ -199,8 +206,7 @@ bool Datenbank::db_oeffnen(const QString& ordner)
     if (!setze_sortierung(db, grund))
         return scheitern(grund);
 
-    // Reading the schema proves the file is a database. A file without tables is
-    // new (or its creation was cut short) and gets the pre-filled tables.
+    // Reading the schema proves the file is a database.
     bool gelesen = false;
     qlonglong tabellen = 0;
     {
@@ -214,12 +220,26 @@ bool Datenbank::db_oeffnen(const QString& ordner)
     if (!gelesen)
         return scheitern(grund);
     // One fdatasync per change instead of the rollback journal's four, just as
-    // durable; the file stays an ordinary SQLite database.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    if (tabellen > 0)
+    // durable; the file stays an ordinary SQLite database. Only once the file is
+    // known to be sound, since switching writes to it.
+    const auto schalte_wal = [&] {
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    };
+    if (!neu) {
+        if (tabellen == 0)
+            return scheitern(QStringLiteral("die Datei enth\u00E4lt keine Tabellen"));
+        // Damaged pages would otherwise show only when a request happens to touch them.
+        QSqlQuery pruefung(db);
+        if (!pruefung.exec(QStringLiteral("PRAGMA integrity_check")) || !pruefung.next())
+            return scheitern(pruefung.lastError().text());
+        const QString befund = pruefung.value(0).toString();
+        if (befund != QStringLiteral("ok"))  // the first finding is enough to tell
+            return scheitern(QStringLiteral("die Datei ist besch\u00E4digt (%1)")
+                                 .arg(befund.split(u'\n').mid(0, 2).join(u' ')));
+        schalte_wal();
         return true;
-
+    }
     if (!db.transaction())
         return scheitern(db.lastError().text());
     if (!lege_an(db, grund)) {
@@ -231,29 +251,72 @@ bool Datenbank::db_oeffnen(const QString& ordner)
         db.rollback();
         return scheitern(grund);
     }
+    schalte_wal();
+    angelegt = true;
     return true;
+}
+
+bool Datenbank::schreibbar()
+{
+    if (!db.isOpen())
+        return false;
+    // A change that is rolled back needs what every real one needs: the file and its journal.
+    QString grund;
+    const bool begonnen = db.transaction();
+    const bool ok = begonnen && fuehre_aus(db, QStringLiteral("UPDATE tab_pw SET pw = pw"), {}, &grund);
+    if (!begonnen)
+        grund = db.lastError().text();
+    else
+        db.rollback();
+    if (!ok)
+        letzter_fehler = QStringLiteral("%1 l\u00E4sst sich nicht beschreiben: %2").arg(QDir::toNativeSeparators(datei), grund);
+    return ok;
+}
+
+int16_t Datenbank::abgelehnt(const QString& grund) const
+{
+    // The requester is never told; the server's operator is.
+    std::fprintf(stderr, "Tablomat: \u00C4nderung nicht gespeichert (%s): %s\n",
+                 qPrintable(QDir::toNativeSeparators(datei)), qPrintable(grund));
+    return 0;
+}
+
+// A file deleted while it is open still takes changes (into its journal), which
+// would all be gone at the next start.
+std::optional<QString> Datenbank::nicht_schreibbar() const
+{
+    if (!db.isOpen())
+        return QStringLiteral("Datenbank nicht ge\u00F6ffnet");
+    if (!QFileInfo::exists(datei))
+        return QStringLiteral("die Datei ist nicht mehr vorhanden");
+    return std::nullopt;
 }
 
 int16_t Datenbank::db_ausfuehren(const QString& sql, const QVariantList& werte)
 {
-    if (!db.isOpen())
-        return 0;
-    return fuehre_aus(db, sql, werte) ? 1 : 0;
+    if (const auto grund = nicht_schreibbar())
+        return abgelehnt(*grund);
+    QString grund;
+    return fuehre_aus(db, sql, werte, &grund) ? 1 : abgelehnt(grund);
 }
 
 int16_t Datenbank::db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen)
 {
-    if (!db.isOpen() || !db.transaction())
-        return 0;
+    if (const auto grund = nicht_schreibbar())
+        return abgelehnt(*grund);
+    if (!db.transaction())
+        return abgelehnt(db.lastError().text());
+    QString grund;
     for (const Anweisung& a : anweisungen) {
-        if (!fuehre_aus(db, a.sql, a.werte)) {
+        if (!fuehre_aus(db, a.sql, a.werte, &grund)) {
             db.rollback();
-            return 0;
+            return abgelehnt(grund);
         }
     }
     if (!db.commit()) {
+        grund = db.lastError().text();
         db.rollback();
-        return 0;
+        return abgelehnt(grund);
     }
     return 1;
 }
@@ -261,6 +324,7 @@ int16_t Datenbank::db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen)
 int32_t Datenbank::hole_daten(Tabelle& daten, const QString& sql, const QVariantList& werte)
 {
     daten = Tabelle{QStringList{QString()}};
+    abfrage_ok = false;
     if (!db.isOpen())
         return 0;
 
@@ -283,6 +347,7 @@ int32_t Datenbank::hole_daten(Tabelle& daten, const QString& sql, const QVariant
         zeile.append(QString());
         zeilen.append(std::move(zeile));
     }
+    abfrage_ok = !q.lastError().isValid();
     if (zeilen.isEmpty())
         return 0;
     zeilen.append(QStringList(spalten + 1, QString()));

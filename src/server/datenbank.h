@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
@@ -31,12 +32,20 @@ public:
     Datenbank& operator=(const Datenbank&) = delete;
 
     // Opens <ordner>/Mitarbeiter.db, replacing a connection held before. A missing
-    // file is created pre-filled (8000 free places, 20 statuses, 10 empty MSNs, the
-    // enciphered empty password). False, with fehler() set, when it cannot be opened.
+    // or empty file is created pre-filled (8000 free places, 20 statuses, 10 empty
+    // MSNs, the enciphered empty password). A file that is not a sound database is
+    // left exactly as it is: false, with fehler() set.
     bool db_oeffnen(const QString& ordner);
     QString fehler() const { return letzter_fehler; }
+    QString pfad() const { return datei; }
+    // The last db_oeffnen created the file.
+    bool neu_angelegt() const { return angelegt; }
+    // Whether the open file takes changes; why not in fehler().
+    bool schreibbar();
+    // The last hole_daten read every row without an error.
+    bool gelesen() const { return abfrage_ok; }
 
-    // 1 = done, 0 = failed (the error is dropped). An update matching no row is done.
+    // 1 = done, 0 = failed; a failure is one line on stderr. An update matching no row is done.
     int16_t db_ausfuehren(const QString& sql, const QVariantList& werte = {});
     // Runs all statements in one transaction: 1 when all were done, else 0 and none stands.
     int16_t db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen);
@@ -46,8 +55,13 @@ public:
 
 private:
     void schliessen();
+    int16_t abgelehnt(const QString& grund) const;
+    std::optional<QString> nicht_schreibbar() const;
 
     QString name;
+    QString datei;
     QSqlDatabase db;
     QString letzter_fehler;
+    bool angelegt = false;
+    bool abfrage_ok = false;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -308,11 +309,16 @@ void Form3::verarbeite_nachricht(const QString& msg, int16_t Index)
     if (!zugelassen(zeile, f, sitzungen[Index]))
         return;
     switch (zeile) {
-    case HIER_MEIN_NAME:
-        sitzungen[Index].rechnername = feld(f, 1);
-        sitzungen[Index].zusatz = feld(f, 2);
+    case HIER_MEIN_NAME: {
+        // The identification is an address: anything longer than a host name is cut.
+        const QString name = feld(f, 1).left(MAX_TEXT), zusatz = feld(f, 2).left(MAX_TEXT);
+        if (!ist_sauber(name, Zeilen::verboten) || !ist_sauber(zusatz, Zeilen::verboten))
+            return;  // it would break the connection list
+        sitzungen[Index].rechnername = name;
+        sitzungen[Index].zusatz = zusatz;
         hole_anz_clients();
         break;
+    }
     case NEUE_FARBEN: anfragen->setze_farben(msg, Index); break;
     case STATUS_NEU: anfragen->setze_status(msg, Index); break;
     case MITARBEITER_AENDERN: anfragen->aendere_mitarbeiter(msg, Index); break;
@@ -334,27 +340,33 @@ bool Form3::zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) 
         const auto platz = lies_zahl<int32_t>(feld(f, 1));
         return s.login_nr >= 1 && platz && int64_t(*platz) + 1 == s.login_nr;
     };
+    // What is relayed unchanged must be clean in every field.
+    const bool alle_sauber = std::all_of(f.begin(), f.end(), [](const QString& t) { return ist_sauber(t); });
     switch (zeile) {
     case HIER_MEIN_NAME:
     case LOGIN:
-    case NEUES_PASSWORT:
         return true;
+    case NEUES_PASSWORT:
+        return ist_sauber(feld(f, 2));
     case NEUE_FARBEN:
     case NEUE_MSN:
-        return einstellen;
+        return einstellen && alle_sauber;
     case STATUS_NEU:
-        return ist_platz(feld(f, 1)) && im_bereich(feld(f, 2), 0, ANZ_STATUS - 1)
+        return ist_platz(feld(f, 1)) && im_bereich(feld(f, 2), 0, ANZ_STATUS - 1) && ist_sauber(feld(f, 4))
             && (eigener_platz() || einstellen
                 || (s.darf_fremdsehen == 1 && feld(f, 4) == QStringLiteral("per Telefon")));
     case MITARBEITER_AENDERN:
+        // The login keys the lines of the history files.
+        return einstellen && ist_platz(feld(f, 1)) && alle_sauber && ist_sauber(feld(f, 4), Zeilen::verboten);
     case HOLE_VERLAUF:
         return einstellen && ist_platz(feld(f, 1));
     case PW_NEU: {
         const auto lnr = lies_zahl<int32_t>(feld(f, 1));
-        return im_bereich(feld(f, 1), 1, ANZ_PLAETZE) && s.login_nr >= 1 && s.login_nr == *lnr;
+        return im_bereich(feld(f, 1), 1, ANZ_PLAETZE) && s.login_nr >= 1 && s.login_nr == *lnr
+            && ist_sauber(feld(f, 2));
     }
     case INFO_NEU:
-        return ist_platz(feld(f, 1)) && (eigener_platz() || einstellen);
+        return ist_platz(feld(f, 1)) && ist_sauber(feld(f, 2)) && (eigener_platz() || einstellen);
     case TAUSCHEN:
         return einstellen && ist_platz(feld(f, 1)) && ist_platz(feld(f, 2));
     }

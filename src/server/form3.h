@@ -111,6 +111,7 @@ public:
     std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
     int16_t letztes_objekt = 0;
     QString admin_pw;
+    bool geladen = false;  // board, statuses and admin_pw were read: only then may the administrator log in
     Datenbank db;
 
 private:
@@ -153,8 +154,8 @@ private:
     void melde(const QString& text);
 
     void db_laden();
-    void lade_mitarbeiter();
-    void lade_status();
+    bool lade_mitarbeiter();
+    bool lade_status();
     void lade_msn();
     void haenge_verlauf_an(const QString& login, const QDateTime& jetzt, const QString& zeit, int16_t status);
     // The board message is built once per change of the board and shared by every login.

@@ -4,8 +4,6 @@
 #include "common/protokoll.h"
 #include "common/zahl.h"
 
-#include <cmath>
-
 namespace {
 
 // Columns the exchange writes, by position; the rest stay with the row.
@@ -26,9 +24,10 @@ QString zelle(const Tabelle& t, int spalte)
     return !t.isEmpty() && spalte < t[0].size() ? t[0][spalte] : QString();
 }
 
+// The place index as the dispatch read it when it admitted the request, + 1.
 int32_t lnr_aus(const QString& feld)
 {
-    return int32_t(std::nearbyint(lies_wert(feld) + 1));
+    return zahl_oder_0<int32_t>(feld) + 1;
 }
 
 Anweisung schreibe_zeile(const Tabelle& von, int32_t lnr)
@@ -40,7 +39,7 @@ Anweisung schreibe_zeile(const Tabelle& von, int32_t lnr)
             sql += QStringLiteral(", ");
         sql += QLatin1String(s.name) + QStringLiteral(" = ?");
         const QString text = zelle(von, s.position);
-        werte.append(s.zahl ? QVariant(qlonglong(std::nearbyint(lies_wert(text)))) : QVariant(text));
+        werte.append(s.zahl ? QVariant(qlonglong(zahl_oder_0<int64_t>(text))) : QVariant(text));
     }
     sql += QStringLiteral(" WHERE LNr = ?");
     werte.append(lnr);

@@ -9,10 +9,12 @@
 #include "server/crypt_text.h"
 #include "server/server_umgebung.h"
 
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -132,7 +134,12 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Schnitt, testing::Values(
     Schnittfall{"ganzer_chunk_ersetzt_rest", A + "ALT", {A + "NEU" + E}, {"<NEU>"}, {}},
     Schnittfall{"kurzer_teil_uebersprungen", {}, {A + "abc" + A + "X" + E}, {"<X>"}, {}},
     Schnittfall{"leere_nutzlast", {}, {A + E + A + "X" + E}, {"<><X>"}, {}},
-    Schnittfall{"unvollstaendig", {}, {A + "X" + E.left(9)}, {""}, A + "X" + E.left(9)}),
+    Schnittfall{"unvollstaendig", {}, {A + "X" + E.left(9)}, {""}, A + "X" + E.left(9)},
+    // Whole messages leave the buffer as soon as their end marker is there.
+    Schnittfall{"ganze_vor_unfertiger", {}, {A + "X" + E + A + "Y" + E + A + "Z"}, {"<X><Y>"}, A + "Z"},
+    Schnittfall{"unfertige_wird_fertig", {}, {A + "X" + E + A + "Y", "Z" + E}, {"<X>", "<YZ>"}, {}},
+    Schnittfall{"grenze_im_endezeichen_hinter_ganzer", {}, {A + "X" + E + A + "Y" + E.left(4), E.mid(4) + A},
+                {"<X>", "<Y>"}, A}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -222,6 +229,7 @@ TEST_P(Antworten, WirkenAufKopienAnmeldungUndFenster)
         fall.vorher(s.a, s.ui);
     for (const QString& n : fall.nachrichten)
         s.a.verarbeite_antwort(n);
+    QCoreApplication::processEvents();  // a message box opens once the handling is done
     EXPECT_EQ(s.ui.aufrufe, fall.aufrufe);
     if (fall.pruefe)
         fall.pruefe(s.a);
@@ -452,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     Antwortfall{"verlauf", nullptr, {"HIER_VERLAUF\t01.09.2026 08:00\t3\t02.09.2026 09:00\t1\t"},
                 {"zeige_verlauf HIER_VERLAUF\t01.09.2026 08:00\t3\t02.09.2026 09:00\t1\t"}, nullptr},
     Antwortfall{"kein_verlauf", nullptr, {"HIER_KEIN_VERLAUF", "HIER_VERLAUF\t"},
-                {QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"), "zeige_verlauf HIER_VERLAUF\t"},
+                {"zeige_verlauf HIER_VERLAUF\t", QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat")},
                 nullptr},
     Antwortfall{"login_doppelt", nullptr, {"LOGIN_DOPPELT"}, {"meldung Login wird schon verwendet"}, nullptr},
     Antwortfall{"fuenf_msn",
@@ -690,13 +698,13 @@ INSTANTIATE_TEST_SUITE_P(Anmeldungen, Wiederholung, testing::Values(
     Wiederholfall{"administrator", 0, 1, "", {"LOGIN\t\tgeheim\t1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Verbindung, MeldungHaeltFolgendeNachrichtenZurueck)
+TEST(Verbindung, WaehrendEinerMeldungGehtEsWeiter)
 {
     RohServer r;
     auto s = std::make_unique<Station>(r.port(), LOKAL);
     s->verbinde();
     ASSERT_TRUE(r.warte_auf(1));
-    s->ui.modal_ms = 100;
+    s->ui.modal_ms = 300;
     // While the first box is open the rest arrives, the first message of it in two parts.
     s->ui.bei_meldung = [&](const QString& text) {
         if (!text.startsWith(QStringLiteral("Login")))
@@ -705,12 +713,150 @@ TEST(Verbindung, MeldungHaeltFolgendeNachrichtenZurueck)
         QTimer::singleShot(20, [&] { r.sende_roh(E.mid(3) + A + "HIER_KEIN_VERLAUF" + E + A + "HIER_VERLAUF\t2" + E); });
     };
     r.sende_roh(A + "LOGIN_DOPPELT" + E + A + "HIER_VERLAUF\t1" + E);
-    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("zeige_verlauf")) == 2; }));
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung zu")) == 2; }));
+    // Each box opens once its message is handled; the messages behind it are
+    // handled while it is open, and the second box opens above the first.
     EXPECT_EQ(s->ui.aufrufe, (QStringList{
-        "meldung Login wird schon verwendet", "meldung zu", "zeige_verlauf HIER_VERLAUF\t1", "zeige_statusliste",
-        QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"), "meldung zu",
-        "zeige_verlauf HIER_VERLAUF\t2"}));
+        "zeige_verlauf HIER_VERLAUF\t1", "meldung Login wird schon verwendet", "zeige_statusliste",
+        "zeige_verlauf HIER_VERLAUF\t2", QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"),
+        "meldung zu", "meldung zu"}));
+    EXPECT_EQ(s->gemeinsam.status_liste[0].Name, QStringLiteral("x"));
 }
+
+struct Meldungsfall {
+    const char* name;
+    QByteArray nachricht;  // the server message whose box opens
+    QString meldung;
+};
+void PrintTo(const Meldungsfall& fall, std::ostream* os) { *os << fall.name; }
+
+class Meldung : public testing::TestWithParam<Meldungsfall> {};
+
+// Whatever box a server message opens, the next server message is applied while it is open.
+TEST_P(Meldung, NaechsteNachrichtWirktWaehrendSieOffenIst)
+{
+    const auto& fall = GetParam();
+    RohServer r;
+    auto s = std::make_unique<Station>(r.port(), LOKAL);
+    s->verbinde();
+    ASSERT_TRUE(r.warte_auf(1));
+    s->ui.modal_ms = 300;
+    s->ui.bei_meldung = [&](const QString&) { r.sende_roh(A + "NEUE_FARBEN\tneu\t" + E); };
+    r.sende_roh(A + fall.nachricht + E);
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung zu")) == 1; }));
+    EXPECT_EQ(s->ui.aufrufe.mid(s->ui.aufrufe.size() - 3),
+              (QStringList{QStringLiteral("meldung ") + fall.meldung, "zeige_statusliste", "meldung zu"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Meldung, testing::Values(
+    Meldungsfall{"login_doppelt", "LOGIN_DOPPELT", QStringLiteral("Login wird schon verwendet")},
+    Meldungsfall{"kein_verlauf", "HIER_KEIN_VERLAUF", QStringLiteral("Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat")},
+    Meldungsfall{"login_nicht_gefunden", "LOGIN_STATUS\t1\t0\t0\t\t\t0\t0\t", QStringLiteral("Login nicht gefunden")},
+    Meldungsfall{"falsches_passwort", "LOGIN_STATUS\t2\t0\t0\t\t\t0\t0\t", QStringLiteral("Falsches Passwort")},
+    Meldungsfall{"falsches_admin_passwort", "LOGIN_STATUS\t3\t0\t0\t\t\t0\t0\t",
+                 QStringLiteral("Falsches Admin-Passwort")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A server that floods without ever ending its message cannot fill the workstation's memory.
+TEST(Verbindung, FlutOhneEndezeichenBleibtBegrenzt)
+{
+    RohServer r;
+    auto s = std::make_unique<Station>(r.port(), LOKAL);
+    s->verbinde();
+    ASSERT_TRUE(r.warte_auf(1));
+    qsizetype spitze = 0;
+    QObject::connect(&s->a.Winsock1, &QTcpSocket::readyRead, [&] { spitze = std::max(spitze, s->a.puffer.size()); });
+    const QByteArray block(1 << 20, 'x');
+    r.sende_roh(A);
+    for (qsizetype gesendet = 0; gesendet <= MAX_ANTWORT_PUFFER + block.size(); gesendet += block.size())
+        r.sende_roh(block);
+    r.sende_roh(E + A + "NEUE_MSN\t7\t" + E);
+    ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("7"); }, 20000));
+    EXPECT_LE(spitze, MAX_ANTWORT_PUFFER);
+    EXPECT_TRUE(s->a.puffer.isEmpty());
+    EXPECT_TRUE(s->verbunden());
+}
+
+// Texts that the server relays, from a peer that wants to forge server messages,
+// reach the other workstations as texts. The victim is the server's own
+// workstation, which shares the status table that every newcomer is served.
+struct Angriffsfall {
+    const char* name;
+    bool angemeldet;  // the attacker is logged in on his own place 19
+    QString anfrage;
+};
+void PrintTo(const Angriffsfall& fall, std::ostream* os) { *os << fall.name; }
+
+class Angriff : public testing::TestWithParam<Angriffsfall> {};
+
+// What follows a marker character up to the message's end becomes a message of its own.
+QString nach_marke(const QString& vorn, const QString& wort)
+{
+    return vorn + QChar(5) + wort;
+}
+
+TEST_P(Angriff, NiemandFaelschtServernachrichten)
+{
+    const auto& fall = GetParam();
+    ServerUmgebung u;
+    lege_an(u, {12, QStringLiteral("hans"), QStringLiteral("pw"), QStringLiteral("Hans"), 1});
+    lege_an(u, {19, QStringLiteral("mallory"), QStringLiteral("m"), QStringLiteral("Mallory"), 0});
+    Aufzeichnung ui;
+    u.gemeinsam.g_port = u.port();
+    Arbeitsplatz opfer(u.gemeinsam, ui);
+    QTemporaryDir ordner;
+    opfer.ini.g_ini_datei = ordner.filePath(ini::DATEINAME);
+    opfer.g_server_ip = LOKAL;
+    opfer.pruefe_verbindung();
+    ASSERT_EQ(opfer.winsock_zustand(), sckConnected);
+    ui.login_text = QStringLiteral("hans");
+    opfer.g_passwort = QStringLiteral("pw");
+    opfer.Client_SendMessage(QStringLiteral("LOGIN\thans\tpw\t0"));
+    ASSERT_TRUE(warte_bis([&] { return ui.anzahl(QStringLiteral("login_angenommen")) == 1; }));
+    const QString status_0 = u.gemeinsam.status_liste[0].Name;
+
+    auto mallory = u.verbinde();
+    mallory->sende(QStringLiteral("LOGIN\tmallory\tm\t0"));
+    ASSERT_TRUE(mallory->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t")));
+    auto fremder = u.verbinde();
+    (fall.angemeldet ? mallory : fremder)->sende(fall.anfrage);
+    // Requests of one connection keep their order, and so do the broadcasts to the victim.
+    (fall.angemeldet ? mallory : fremder)->sende(QStringLiteral("HIER_MEIN_NAME\tmarke"));
+    ASSERT_TRUE(warte_bis([&] {
+        return std::any_of(u.server->sitzungen.begin(), u.server->sitzungen.end(),
+                           [](const SitzungsDaten& s) { return s.rechnername == QStringLiteral("marke"); });
+    }));
+    mallory->sende(QStringLiteral("STATUS_NEU\t19\t1\t\tdanach"));
+    ASSERT_TRUE(warte_bis([&] { return opfer.mitarbeiter_liste[19].Notiz == QStringLiteral("danach"); }));
+    pumpe_fuer(50);  // a box opens from the event loop
+
+    EXPECT_EQ(opfer.g_benutzer_nr, 13);
+    EXPECT_EQ(opfer.g_darf_fremdsehen, 1);
+    EXPECT_EQ(opfer.g_login_name, QStringLiteral("Hans"));
+    EXPECT_EQ(opfer.g_passwort, QStringLiteral("pw"));
+    EXPECT_EQ(ui.anzahl(QStringLiteral("meldung")), 0);
+    EXPECT_EQ(ui.anzahl(QStringLiteral("login_angenommen")), 1);
+    EXPECT_EQ(u.gemeinsam.status_liste[0].Name, status_0);
+    // A newcomer is served the status table as it was.
+    auto neu = u.verbinde();
+    EXPECT_EQ(felder(neu->mit_wort(QStringLiteral("NEUE_FARBEN")).value(0)).value(1), status_0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Angriff, testing::Values(
+    // Cut at its marker, the rest of a name becomes a message, its last ten characters dropped.
+    Angriffsfall{"name_setzt_anmeldung_zurueck", false,
+                 QStringLiteral("HIER_MEIN_NAME\t") + nach_marke(QStringLiteral("pc"), QStringLiteral("LOGIN_STATUS"))
+                     + QStringLiteral("0123456789") + QChar(5)},
+    Angriffsfall{"name_loescht_passwort", false,
+                 QStringLiteral("HIER_MEIN_NAME\t") + nach_marke(QStringLiteral("pc"), QStringLiteral("PW_NEU_OK"))
+                     + QStringLiteral("0123456789") + QChar(5)},
+    Angriffsfall{"notiz_oeffnet_meldung", true,
+                 QStringLiteral("STATUS_NEU\t19\t1\t\t") + nach_marke(QStringLiteral("bin da"), QStringLiteral("LOGIN_DOPPELT"))},
+    Angriffsfall{"notiz_leert_statustabelle", true,
+                 QStringLiteral("STATUS_NEU\t19\t1\t\t") + nach_marke(QStringLiteral("bin da"), QStringLiteral("NEUE_FARBEN"))},
+    Angriffsfall{"info_setzt_anmeldung_zurueck", true,
+                 QStringLiteral("INFO_NEU\t19\t") + nach_marke(QStringLiteral("bin da"), QStringLiteral("LOGIN_STATUS"))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Sending

@@ -6,6 +6,7 @@
 #include "common/protokoll.h"
 #include "common/text.h"
 #include "mainwindow/main_window.h"
+#include "server/datenbank.h"
 #include "test_hilfen.h"
 #include "widgets/farben.h"
 #include "widgets/meldung.h"
@@ -46,6 +47,14 @@ public:
 // A program folder with its settings file; its windows start there. The
 // timer is stopped after the start so that the tests run the watchdog themselves.
 struct Programmordner {
+    // An installed program: its board database is there already.
+    Programmordner()
+    {
+        static int n = 0;
+        Datenbank db(QStringLiteral("programmordner_%1").arg(++n));
+        EXPECT_TRUE(db.db_oeffnen(ordner.path())) << db.fehler().toStdString();
+    }
+
     void setze_ini(const QString& schluessel, const QString& wert)
     {
         IniDatei(ordner.filePath(ini::DATEINAME)).schreibe_ini(schluessel, wert);

@@ -260,10 +260,14 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     admin.socket->setReadBufferSize(1);
     QTimer::singleShot(1000, f.get(), [&] { f->cmd_ende->click(); });
     // Each change goes back to the sender too, more than its socket buffers hold.
-    const QString daten = QStringLiteral("MITARBEITER_\u00C4NDERN\t10\t") + QString(200'000, QChar('n'))
-                          + QStringLiteral("\tV\tneu\tA\t\t\t0\t0\t0");
-    for (int i = 0; i < 80 && f->form3; ++i) {
-        admin.sende(daten);
+    const QString lang(250, QChar('n'));
+    const QByteArray daten = g_msg_anfang
+                             + nach_cp1252(nachricht(QStringLiteral("MITARBEITER_\u00C4NDERN"),
+                                                     {QStringLiteral("10"), lang, lang, QStringLiteral("neu"), lang, lang,
+                                                      lang, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}))
+                             + g_msg_ende;
+    for (int i = 0; i < 40 && f->form3; ++i) {
+        admin.sende_roh(daten.repeated(300));
         pumpe_fuer(5);
     }
     EXPECT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));

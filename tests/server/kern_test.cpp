@@ -17,12 +17,6 @@ std::unique_ptr<Gegenstelle> verstummt(ServerUmgebung& u)
     return g;
 }
 
-QString platzdaten(int platz, int groesse)
-{
-    return QStringLiteral("MITARBEITER_\u00C4NDERN\t%1\t").arg(platz) + QString(groesse, QChar('n'))
-           + QStringLiteral("\tV\tneu\tA\t\t\t0\t0\t0");
-}
-
 // A sends a name and a login in one go and leaves while the server is busy with
 // the name; B connects at that moment and may take A's free entry. A's login
 // must not be answered to B, nor give B its rights.
@@ -65,8 +59,8 @@ TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
             EXPECT_EQ(u.server->sitzungen[i].login_nr, -1) << "entry " << i;
 }
 
-// One workstation that stops reading holds back a request that waits for it
-// only until its bound closes it; everybody else is served meanwhile and after.
+// One workstation that stops reading is closed at its bound; everybody else is
+// served meanwhile and after.
 TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
 {
     BrettUmgebung u;
@@ -76,10 +70,8 @@ TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
     auto chef = u.anmelden(QStringLiteral("chef"), QStringLiteral("c"));
     auto stumm = verstummt(u);
     // More than the socket buffers of a loopback connection hold.
-    for (int i = 0; i < 80; ++i) {
-        chef->sende(platzdaten(10, 200'000));
-        pumpe_fuer(5);
-    }
+    for (int i = 0; i < 80; ++i)
+        u.server->Server_SendMessage(QStringLiteral("FUELLUNG\t") + QString(200'000, QChar('f')), -1, -1);
     // A login in the middle of it gets its board and its answer.
     auto neu = u.verbinde();
     neu->sende(QStringLiteral("LOGIN\tchef\tc\t0"));

@@ -13,6 +13,7 @@ struct ServerUmgebung {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
     std::unique_ptr<Form3> server;
+    QStringList meldungen;  // the message boxes the server asked for
 
     ServerUmgebung() { starte(); }
 
@@ -21,6 +22,7 @@ struct ServerUmgebung {
         gemeinsam.programm_ordner = ordner.path();
         gemeinsam.g_port = 0;
         server = std::make_unique<Form3>(gemeinsam);
+        server->meldung = [this](const QString& text) { meldungen.append(text); };
         server->starte();
     }
     void neu_starten()

@@ -42,7 +42,13 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Empfang, testing::Values(
     Empfangsfall{"ganzer_chunk_ersetzt_rest", A + "ALT", {A + "NEU" + E}, {"NEU"}, {}},
     Empfangsfall{"kurzer_chunk_haengt_an", A + "XY" + E.left(2), {E.mid(2)}, {"XY"}, {}},
     Empfangsfall{"leere_nachricht_uebersprungen", {}, {A + E + A + "X" + E}, {"X"}, {}},
-    Empfangsfall{"unvollstaendig", {}, {A + "X" + E.left(9)}, {}, A + "X" + E.left(9)}),
+    Empfangsfall{"unvollstaendig", {}, {A + "X" + E.left(9)}, {}, A + "X" + E.left(9)},
+    // Whole messages leave the buffer as soon as their end marker is there.
+    Empfangsfall{"ganze_vor_unfertiger", {}, {A + "X" + E + A + "Y" + E + A + "Z"}, {"X", "Y"}, A + "Z"},
+    Empfangsfall{"unfertige_wird_fertig", {}, {A + "X" + E + A + "Y", "Z" + E}, {"X", "YZ"}, {}},
+    Empfangsfall{"grenze_im_endezeichen_hinter_ganzer", {}, {A + "X" + E + A + "Y" + E.left(4), E.mid(4) + A},
+                 {"X", "Y"}, A},
+    Empfangsfall{"ganzer_chunk_mit_zweien_ersetzt_rest", A + "ALT", {A + "X" + E + A + "Y" + E}, {"X", "Y"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Records every call of the dispatch.
@@ -89,23 +95,29 @@ protected:
     Aufzeichner aufzeichner;
 };
 
-TEST_P(Rechte, NurZugelasseneAnfragenErreichenIhrenHandler)
+// Sends the request on a connection with that login; it must reach its handler exactly when zugelassen.
+void pruefe_zulassung(ServerUmgebung& umgebung, Aufzeichner& aufzeichner, const Anmeldung& anmeldung,
+                      const QString& anfrage, bool zugelassen)
 {
-    const auto& fall = GetParam();
     umgebung.server->setze_anfragen(&aufzeichner);
     Gegenstelle g(umgebung.port());
     ASSERT_TRUE(warte_bis([&] { return !aufzeichner.aufrufe.isEmpty(); }));  // sende_msn of the accept
-    umgebung.server->setze_login(1, fall.anmeldung.login_nr, fall.anmeldung.fremdsehen, fall.anmeldung.einstellen);
+    umgebung.server->setze_login(1, anmeldung.login_nr, anmeldung.fremdsehen, anmeldung.einstellen);
     aufzeichner.aufrufe.clear();
-    const QString anfrage = QString::fromUtf8(fall.anfrage);
     g.sende(anfrage);
     // A marker request that always passes shows the first one was handled (or dropped).
     g.sende(QStringLiteral("NEUES_PASSWORT\tende"));
-    ASSERT_TRUE(warte_bis([&] { return aufzeichner.aufrufe.size() >= (fall.zugelassen ? 2 : 1); }));
-    EXPECT_EQ(aufzeichner.aufrufe.size(), fall.zugelassen ? 2 : 1) << fall.anfrage;
-    if (fall.zugelassen) {
+    ASSERT_TRUE(warte_bis([&] { return aufzeichner.aufrufe.size() >= (zugelassen ? 2 : 1); }));
+    EXPECT_EQ(aufzeichner.aufrufe.size(), zugelassen ? 2 : 1) << anfrage.toStdString();
+    if (zugelassen) {
         EXPECT_TRUE(aufzeichner.aufrufe[0].endsWith(QStringLiteral(" 1 ") + anfrage)) << aufzeichner.aufrufe[0].toStdString();
     }
+}
+
+TEST_P(Rechte, NurZugelasseneAnfragenErreichenIhrenHandler)
+{
+    const auto& fall = GetParam();
+    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, QString::fromUtf8(fall.anfrage), fall.zugelassen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte, testing::Values(
@@ -159,6 +171,105 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte, testing::Values(
     Rechtefall{ADMIN, "login\tx\ty\t0", false},
     Rechtefall{ADMIN, "USER\tx", false},
     Rechtefall{ADMIN, "", false}));
+
+// Texts that are stored or relayed: no marker character anywhere, no line break
+// in a login, at most 255 bytes.
+struct Textfall {
+    const char* name;
+    Anmeldung anmeldung;
+    QString anfrage;
+    bool zugelassen;
+};
+void PrintTo(const Textfall& fall, std::ostream* os) { *os << fall.name; }
+
+class Texte : public testing::TestWithParam<Textfall> {
+protected:
+    ServerUmgebung umgebung;
+    Aufzeichner aufzeichner;
+};
+
+TEST_P(Texte, GefaehrlicheTexteErreichenKeinenHandler)
+{
+    const auto& fall = GetParam();
+    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, fall.anfrage, fall.zugelassen);
+}
+
+QString mit(char16_t zeichen) { return QStringLiteral("vor") + QChar(zeichen) + QStringLiteral("LOGIN_STATUS"); }
+const QString T255(255, u'x');
+const QString T256(256, u'x');
+const QString ZEHN_FELDER = QStringLiteral("N\tV\tlogin\tA\tT\tF\t0\t0\t0");
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Texte, testing::Values(
+    Textfall{"notiz_start", LNR13, QStringLiteral("STATUS_NEU\t12\t1\tz\t") + mit(5), false},
+    Textfall{"notiz_ende_2", LNR13, QStringLiteral("STATUS_NEU\t12\t1\tz\t") + mit(2), false},
+    Textfall{"notiz_ende_3", LNR13, QStringLiteral("STATUS_NEU\t12\t1\tz\t") + mit(3), false},
+    Textfall{"notiz_ende_4", LNR13, QStringLiteral("STATUS_NEU\t12\t1\tz\t") + mit(4), false},
+    Textfall{"notiz_mit_zeilen", LNR13, QStringLiteral("STATUS_NEU\t12\t1\tz\teins\r\nzwei"), true},
+    Textfall{"notiz_255", LNR13, QStringLiteral("STATUS_NEU\t12\t1\tz\t") + T255, true},
+    Textfall{"notiz_256", LNR13, QStringLiteral("STATUS_NEU\t12\t1\tz\t") + T256, false},
+    Textfall{"nicht_gelesene_zeit", LNR13, QStringLiteral("STATUS_NEU\t12\t1\t") + mit(5) + QStringLiteral("\tn"), true},
+    Textfall{"info", LNR13, QStringLiteral("INFO_NEU\t12\t") + mit(5), false},
+    Textfall{"info_256", LNR13, QStringLiteral("INFO_NEU\t12\t") + T256, false},
+    Textfall{"platz_name", ADMIN, QStringLiteral("MITARBEITER_\u00C4NDERN\t12\t") + mit(5) + QStringLiteral("\tV\tl\tA\tT\tF\t0\t0\t0"), false},
+    Textfall{"platz_feld_dahinter", ADMIN, QStringLiteral("MITARBEITER_\u00C4NDERN\t12\t") + ZEHN_FELDER + u'\t' + mit(5), false},
+    Textfall{"platz_login_zeilen", ADMIN, QStringLiteral("MITARBEITER_\u00C4NDERN\t12\tN\tV\tx\r\nhans\tA\tT\tF\t0\t0\t0"), false},
+    Textfall{"platz_login_lf", ADMIN, QStringLiteral("MITARBEITER_\u00C4NDERN\t12\tN\tV\tx\nhans\tA\tT\tF\t0\t0\t0"), false},
+    Textfall{"platz_anzeige_256", ADMIN, QStringLiteral("MITARBEITER_\u00C4NDERN\t12\tN\tV\tl\t") + T256 + QStringLiteral("\tT\tF\t0\t0\t0"), false},
+    Textfall{"platz_anzeige_255", ADMIN, QStringLiteral("MITARBEITER_\u00C4NDERN\t12\tN\tV\tl\t") + T255 + QStringLiteral("\tT\tF\t0\t0\t0"), true},
+    Textfall{"platz_zeilen_im_namen", ADMIN, QStringLiteral("MITARBEITER_\u00C4NDERN\t12\tN\r\n\tV\tl\tA\tT\tF\t0\t0\t0"), true},
+    Textfall{"farben_name", ADMIN, QStringLiteral("NEUE_FARBEN\t") + mit(5) + u'\t', false},
+    Textfall{"farben_feld_dahinter", ADMIN, QStringLiteral("NEUE_FARBEN\t") + QStringLiteral("n\t").repeated(40) + mit(3), false},
+    Textfall{"farben_256", ADMIN, QStringLiteral("NEUE_FARBEN\t") + T256 + u'\t', false},
+    Textfall{"msn", ADMIN, QStringLiteral("NEUE_MSN\t") + mit(4) + u'\t', false},
+    Textfall{"eigenes_passwort", LNR13, QStringLiteral("PW_NEU\t13\t") + mit(5), false},
+    Textfall{"eigenes_passwort_256", LNR13, QStringLiteral("PW_NEU\t13\t") + T256, false},
+    Textfall{"admin_passwort_neu", KEINE, QStringLiteral("NEUES_PASSWORT\talt\t") + mit(5), false},
+    Textfall{"admin_passwort_alt", KEINE, QStringLiteral("NEUES_PASSWORT\t") + mit(5) + QStringLiteral("\tneu"), true},
+    Textfall{"login_wird_nur_verglichen", KEINE, QStringLiteral("LOGIN\t") + mit(5) + QStringLiteral("\tpw\t0"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Namensfall {
+    const char* name;
+    QString name_feld;
+    QString zusatz;
+    QString liste;  // what ALLE_CLIENTS carries for the connection; empty: the request is dropped
+};
+void PrintTo(const Namensfall& fall, std::ostream* os) { *os << fall.name; }
+
+class Namen : public testing::TestWithParam<Namensfall> {};
+
+// A workstation's identification is an address: cut to what any host name fits
+// in, and never a text that breaks the list or the message it travels in.
+TEST_P(Namen, KennungWirdGekuerztOderAbgewiesen)
+{
+    const auto& fall = GetParam();
+    ServerUmgebung u;
+    auto fremder = u.verbinde();
+    auto andere = u.verbinde();
+    andere->vergiss();
+    fremder->sende(nachricht(QStringLiteral("HIER_MEIN_NAME"), {fall.name_feld, fall.zusatz}));
+    fremder->sende(QStringLiteral("HIER_MEIN_NAME\tmarke"));
+    ASSERT_FALSE(andere->erwarte(QStringLiteral("ALLE_CLIENTS")).isEmpty());
+    const QString erste = andere->empfangen().value(0);
+    if (fall.liste.isEmpty()) {
+        EXPECT_EQ(erste, QStringLiteral("ALLE_CLIENTS\tmarke -  - \r\n"));
+        EXPECT_EQ(andere->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 1);
+    } else {
+        EXPECT_EQ(erste, QStringLiteral("ALLE_CLIENTS\t") + fall.liste + QStringLiteral("\r\n"));
+    }
+    EXPECT_TRUE(fremder->verbunden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Namen, testing::Values(
+    Namensfall{"gewoehnlich", QStringLiteral("10.0.0.7"), QStringLiteral("z"), QStringLiteral("10.0.0.7 - z - ")},
+    Namensfall{"ein_megabyte", QString(700'000, u'n'), QString(300'000, u'z'),
+               QString(255, u'n') + QStringLiteral(" - ") + QString(255, u'z') + QStringLiteral(" - ")},
+    Namensfall{"startzeichen", QStringLiteral("pc") + QChar(5) + QStringLiteral("LOGIN_STATUS0123456789") + QChar(5), {}, {}},
+    Namensfall{"endezeichen_im_zusatz", QStringLiteral("pc"), QStringLiteral("a") + QChar(2) + QChar(3) + QChar(4), {}},
+    Namensfall{"zeilenumbruch", QStringLiteral("pc\r\nhans -  - "), {}, {}},
+    Namensfall{"zeilenumbruch_hinter_der_grenze", QString(255, u'n') + QStringLiteral("\r\n"), {},
+               QString(255, u'n') + QStringLiteral(" -  - ")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dispatch, HierMeinNameOhneZusatzSendetAlleClients)
 {
@@ -252,6 +363,25 @@ TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
     andere->vergiss();
     andere->sende(QStringLiteral("HIER_MEIN_NAME\tnoch da"));
     EXPECT_FALSE(andere->erwarte(QStringLiteral("ALLE_CLIENTS")).isEmpty());
+}
+
+// Complete requests never count towards the bound, however many come back to back.
+TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
+{
+    ServerUmgebung u;
+    auto viele = u.verbinde();
+    QByteArray alle;
+    const QByteArray eine = A + "NEUES_PASSWORT\tfalsch\tneu" + E;
+    while (alle.size() < 2'200'000)
+        alle += eine;
+    // Every hand-over ends inside a message, so the buffer never ends with an end marker.
+    alle += A + "HIER_MEIN_NAME\tfertig" + E;
+    for (qsizetype ab = 0; ab < alle.size(); ab += 65537) {
+        viele->sende_roh(alle.mid(ab, 65537));
+        pumpe_fuer(1);
+    }
+    EXPECT_EQ(viele->erwarte(QStringLiteral("ALLE_CLIENTS"), 15000), QStringLiteral("ALLE_CLIENTS\tfertig -  - \r\n"));
+    EXPECT_TRUE(viele->verbunden());
 }
 
 struct Empfaengerfall {
