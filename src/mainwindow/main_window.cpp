@@ -6,6 +6,7 @@
 #include "mainwindow/sev_grid.h"
 #include "widgets/farben.h"
 #include "widgets/meldung.h"
+#include "widgets/schrift.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +55,14 @@ QFrame* neues_feld(QWidget* eltern, const QString& name, int l, int o, int b, in
     return feld;
 }
 
+// An area of the window: a rounded panel on the window's grey.
+GFXFrameX* neues_panel(QWidget* eltern, const QString& name, int l, int o, int b, int h)
+{
+    GFXFrameX* panel = neu<GFXFrameX>(eltern, name, l, o, b, h);
+    panel->UserControl_ReadProperties({{QStringLiteral("FillColour"), 0x808080}});
+    return panel;
+}
+
 // A size that comes out below zero is not applied.
 void setze_breite(QWidget* w, int twips)
 {
@@ -92,6 +101,7 @@ void Form1::baue_fenster()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tablomat"));
+    setFont(programmschrift());
     setze_hintergrund(this, FENSTER_FARBE);
     resize(twips_zu_pixel(15825), twips_zu_pixel(11130));
     if (const QScreen* s = QGuiApplication::primaryScreen())
@@ -128,7 +138,7 @@ void Form1::baue_kopf()
 
 void Form1::baue_linke_spalte()
 {
-    Frame1 = neues_feld(this, QStringLiteral("Frame1"), 120, 960, 4095, 3135);
+    Frame1 = neues_panel(this, QStringLiteral("Frame1"), 120, 960, 4095, 3135);
     neues_label(Frame1, QStringLiteral("titel_legende"), QStringLiteral("Legende"), 120, 60, 3855, 255);
     for (int i = 0; i < ANZ_STATUS; ++i) {
         label_status[i] = neues_label(Frame1, QStringLiteral("label_status_%1").arg(i), {}, 120 + (i / 10) * 1935,
@@ -136,7 +146,7 @@ void Form1::baue_linke_spalte()
         label_status[i]->setAlignment(Qt::AlignCenter);
     }
 
-    Frame4 = neues_feld(this, QStringLiteral("Frame4"), 120, 4200, 4095, 1695);
+    Frame4 = neues_panel(this, QStringLiteral("Frame4"), 120, 4200, 4095, 1695);
     label_akt_benutzer = neues_label(Frame4, QStringLiteral("label_akt_benutzer"), {}, 120, 120, 3855, 315);
     label_akt_benutzer->setAlignment(Qt::AlignCenter);
     label_akt_status = neues_label(Frame4, QStringLiteral("label_akt_status"), {}, 120, 480, 3855, 255);
@@ -146,7 +156,7 @@ void Form1::baue_linke_spalte()
     connect(SonicClick2, &QPushButton::clicked, this, &Form1::SonicClick2_Click);
     connect(cmd_status, &QPushButton::clicked, this, &Form1::cmd_status_Click);
 
-    Frame2 = neues_feld(this, QStringLiteral("Frame2"), 120, 6000, 4095, 3135);
+    Frame2 = neues_panel(this, QStringLiteral("Frame2"), 120, 6000, 4095, 3135);
     neues_label(Frame2, QStringLiteral("titel_verlauf"), QStringLiteral("Verlauf"), 120, 120, 3855, 255);
     grid_verlauf = new SevGrid(Frame2);
     grid_verlauf->setObjectName(QStringLiteral("grid_verlauf"));
@@ -156,13 +166,13 @@ void Form1::baue_linke_spalte()
     setze_twips(grid_Debug, 120, 1800, 3735, 1215);
     grid_Debug->hide();
 
-    for (QFrame* f : {Frame1, Frame2, Frame4})
+    for (GFXFrameX* f : {Frame1, Frame2, Frame4})
         f->hide();
 }
 
 void Form1::baue_brett()
 {
-    Frame3 = neues_feld(this, QStringLiteral("Frame3"), 4440, 960, 9615, 8175);
+    Frame3 = neues_panel(this, QStringLiteral("Frame3"), 4440, 960, 9615, 8175);
     SonicFrame1_2 = neu<QFrame>(Frame3, QStringLiteral("SonicFrame1_2"), 120, 120, 7695, 315);
     setze_hintergrund(SonicFrame1_2, 0xE0C0A0);
     sevLabel2_2 = neues_label(Frame3, QStringLiteral("sevLabel2_2"),
@@ -402,10 +412,10 @@ void Form1::Form_Resize()
     const int client_hoehe = pixel_zu_twips(height());
     setze_links(cmd_ende, client_breite - twips_von(cmd_ende).breite - 100);
     setze_hoehe(Frame2, client_hoehe - twips_von(Frame2).oben - 200);
-    Frame2->update();
+    Frame2->SollRefresh(1);
     setze_hoehe(Frame3, client_hoehe - twips_von(Frame3).oben - 200);
     setze_breite(Frame3, client_breite - twips_von(Frame3).links - 200);
-    Frame3->update();
+    Frame3->SollRefresh(1);
     const Twips f3 = twips_von(Frame3);
     if (f3.breite - 300 >= 0)
         setze_twips(SonicFrame1_2, 120, 120, f3.breite - 300, 320);
@@ -542,7 +552,7 @@ void Form1::neuer_verlauf_eintrag(const QString& text, int32_t farbe)
 void Form1::login_angenommen(bool schmal)
 {
     frame_anmeldung->hide();
-    for (QFrame* f : {Frame1, Frame2, Frame3, Frame4})
+    for (GFXFrameX* f : {Frame1, Frame2, Frame3, Frame4})
         f->show();
     update();
     cmd_anmelden->hide();

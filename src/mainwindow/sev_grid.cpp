@@ -1,6 +1,7 @@
 #include "mainwindow/sev_grid.h"
 
 #include "common/farbe.h"
+#include "widgets/schrift.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -61,9 +62,7 @@ int16_t taste_von(Qt::MouseButton knopf)
 
 SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
 {
-    QFont schrift = QApplication::font();
-    schrift.setPointSizeF(8.25);
-    setFont(schrift);
+    setFont(programmschrift());
 
     QPalette farben = palette();
     farben.setColor(QPalette::Base, als_qcolor(GITTER_FARBE));

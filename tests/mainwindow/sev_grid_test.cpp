@@ -1,4 +1,5 @@
 #include "mainwindow/sev_grid.h"
+#include "widgets/schrift.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -89,7 +90,7 @@ TEST_F(SevGridTest, ZellenaussehenUndVorgaben)
     EXPECT_EQ(grid->hintergrund(1, 1), 0x0000FF);
     EXPECT_EQ(grid->textfarbe(1, 1), 0xFFFFFF);
     EXPECT_TRUE(grid->fett(1, 1));
-    EXPECT_EQ(grid->item(0, 0)->font().resolve(grid->font()).pointSizeF(), 8.25);
+    EXPECT_EQ(grid->item(0, 0)->font().resolve(grid->font()).pixelSize(), programmschrift().pixelSize());
     EXPECT_EQ(grid->hintergrund(1, 2), SevGrid::ZEILEN_FARBE);
 
     grid->setze_hintergrund(1, 2, 0xFF0000);
@@ -107,7 +108,7 @@ TEST_F(SevGridTest, ZellenaussehenUndVorgaben)
 
 TEST_F(SevGridTest, GitterEinstellungen)
 {
-    EXPECT_EQ(grid->font().pointSizeF(), 8.25);
+    EXPECT_EQ(grid->font(), programmschrift());
     EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection);
     EXPECT_FALSE(grid->horizontalHeader()->isVisibleTo(grid));
