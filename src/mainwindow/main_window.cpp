@@ -5,6 +5,7 @@
 #include "common/zahl.h"
 #include "mainwindow/sev_grid.h"
 #include "widgets/farben.h"
+#include "widgets/klappknopf.h"
 #include "widgets/meldung.h"
 #include "widgets/schrift.h"
 
@@ -61,6 +62,17 @@ GFXFrameX* neues_panel(QWidget* eltern, const QString& name, int l, int o, int b
     GFXFrameX* panel = neu<GFXFrameX>(eltern, name, l, o, b, h);
     panel->UserControl_ReadProperties({{QStringLiteral("FillColour"), 0x808080}});
     return panel;
+}
+
+// A choice in a list, by mouse or keyboard, is the list's click.
+template <typename F>
+void bei_wahl(QListWidget* liste, F klick)
+{
+    QObject::connect(liste, &QListWidget::itemSelectionChanged, liste, [liste, klick] {
+        const QList<QListWidgetItem*> gewaehlt = liste->selectedItems();
+        if (!gewaehlt.isEmpty())
+            klick(liste->row(gewaehlt.first()));
+    });
 }
 
 // A size that comes out below zero is not applied.
@@ -182,7 +194,7 @@ void Form1::baue_brett()
     sevLabel1 = neues_label(Frame3, QStringLiteral("sevLabel1"), QStringLiteral("Spalten / Zeilen                 X"),
                             1200, 480, 3255, 255);
     for (int i = 0; i < 2; ++i) {
-        cmd_zeile_spalte[i] = neuer_knopf(Frame3, QStringLiteral("cmd_zeile_spalte_%1").arg(i), {}, i ? 4080 : 2760, 480, 855, 270);
+        cmd_zeile_spalte[i] = neu<Klappknopf>(Frame3, QStringLiteral("cmd_zeile_spalte_%1").arg(i), i ? 4080 : 2760, 480, 855, 270);
         connect(cmd_zeile_spalte[i], &QPushButton::clicked, this, [this, i] { cmd_zeile_spalte_ListeZeigen(i); });
     }
     static const char* const anzeigen[] = {"+Uhrzeit", "+Infotext", "+Funktion"};
@@ -193,10 +205,11 @@ void Form1::baue_brett()
     }
     List1 = neu<QListWidget>(Frame3, QStringLiteral("List1"), 120, 960, 855, 6270);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
+    bei_wahl(List1, [this](int position) { List1_Click(position); });
     grid_Mitarbeiter = new SevGrid(Frame3);
     grid_Mitarbeiter->setObjectName(QStringLiteral("grid_Mitarbeiter"));
     setze_twips(grid_Mitarbeiter, 1080, 960, 6015, 3735);
+    grid_Mitarbeiter->rollbalken_daneben();
     connect(grid_Mitarbeiter, &SevGrid::maus_runter, this, &Form1::grid_Mitarbeiter_MouseDown);
     connect(grid_Mitarbeiter, &SevGrid::maus_hoch, this, &Form1::grid_Mitarbeiter_MouseUp);
     connect(grid_Mitarbeiter, &SevGrid::ziehen_abgebrochen, this, &Form1::grid_Mitarbeiter_ZiehenAbbrechen);
@@ -212,10 +225,15 @@ void Form1::baue_brett()
 
     List_spalten = neu<QListWidget>(Frame3, QStringLiteral("List_spalten"), 2760, 720, 855, 1815);
     List_zeilen = neu<QListWidget>(Frame3, QStringLiteral("List_zeilen"), 4080, 720, 855, 1425);
-    connect(List_spalten, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { List_spalten_Click(List_spalten->row(item)); });
-    connect(List_zeilen, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { List_zeilen_Click(List_zeilen->row(item)); });
+    // A count list keeps no choice marked, so that choosing the same count again acts too.
+    bei_wahl(List_spalten, [this](int position) {
+        List_spalten_Click(position);
+        List_spalten->clearSelection();
+    });
+    bei_wahl(List_zeilen, [this](int position) {
+        List_zeilen_Click(position);
+        List_zeilen->clearSelection();
+    });
     List_spalten->hide();
     List_zeilen->hide();
     Frame3->hide();

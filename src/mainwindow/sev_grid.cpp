@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -78,6 +79,8 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoScroll(false);
 
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -271,8 +274,58 @@ void SevGrid::ende_ziehen()
     viewport()->unsetCursor();
 }
 
+void SevGrid::rollbalken_daneben()
+{
+    if (daneben || !parentWidget())
+        return;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    daneben = new QScrollBar(Qt::Vertical, parentWidget());
+    daneben->setObjectName(objectName() + QStringLiteral("_rollbalken"));
+    QScrollBar* innen = verticalScrollBar();
+    connect(innen, &QScrollBar::rangeChanged, this, [this] { lege_rollbalken(); });
+    connect(innen, &QScrollBar::valueChanged, daneben, &QScrollBar::setValue);
+    connect(daneben, &QScrollBar::valueChanged, innen, &QScrollBar::setValue);
+    lege_rollbalken();
+}
+
+void SevGrid::lege_rollbalken()
+{
+    if (!daneben)
+        return;
+    const QScrollBar* innen = verticalScrollBar();
+    daneben->setRange(innen->minimum(), innen->maximum());
+    daneben->setPageStep(innen->pageStep());
+    daneben->setSingleStep(innen->singleStep());
+    daneben->setValue(innen->value());
+    daneben->setGeometry(x() + width(), y(), daneben->sizeHint().width(), height());
+    daneben->setVisible(!isHidden() && innen->maximum() > innen->minimum());
+}
+
+void SevGrid::wheelEvent(QWheelEvent* e)
+{
+    if (e->angleDelta().y() == 0 && e->pixelDelta().y() == 0) {
+        e->ignore();
+        return;
+    }
+    QWheelEvent senkrecht(e->position(), e->globalPosition(), QPoint(0, e->pixelDelta().y()),
+                          QPoint(0, e->angleDelta().y()), e->buttons(), e->modifiers(), e->phase(), e->inverted(),
+                          e->source());
+    QCoreApplication::sendEvent(verticalScrollBar(), &senkrecht);
+    e->setAccepted(senkrecht.isAccepted());
+}
+
 bool SevGrid::event(QEvent* e)
 {
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        lege_rollbalken();
+        break;
+    default:
+        break;
+    }
     if (e->type() == QEvent::WindowDeactivate && ziehen) {
         ende_ziehen();
         emit ziehen_abgebrochen();
