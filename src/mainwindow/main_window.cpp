@@ -64,7 +64,8 @@ GFXFrameX* neues_panel(QWidget* eltern, const QString& name, int l, int o, int b
     return panel;
 }
 
-// A choice in a list, by mouse or keyboard, is the list's click.
+// A choice in a list, by mouse or keyboard, is the list's click; so is
+// Enter on the entry that has the keyboard's mark.
 template <typename F>
 void bei_wahl(QListWidget* liste, F klick)
 {
@@ -72,6 +73,10 @@ void bei_wahl(QListWidget* liste, F klick)
         const QList<QListWidgetItem*> gewaehlt = liste->selectedItems();
         if (!gewaehlt.isEmpty())
             klick(liste->row(gewaehlt.first()));
+    });
+    QObject::connect(liste, &QListWidget::itemActivated, liste, [liste, klick](QListWidgetItem* eintrag) {
+        if (!eintrag->isSelected())
+            klick(liste->row(eintrag));
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -189,7 +190,8 @@ void SevGrid::setze_zeilenhoehe(int32_t neu)
     einheit = neu;
     // Unit 10 is one line of the font, each 16 more one more line; 3 pixels
     // leave room for the grid line and a little air.
-    const int zeilenabstand = QFontMetrics(font()).lineSpacing();
+    // The cells lay their lines out a whole number of pixels apart, leading included.
+    const int zeilenabstand = int(std::ceil(QFontMetricsF(font()).lineSpacing()));
     const int pixel = qRound(zeilenabstand * (einheit + 6) / 16.0) + 3;
     verticalHeader()->setDefaultSectionSize(std::max(1, pixel));
 }

@@ -117,6 +117,13 @@ TEST_F(Ansicht, AnzahlMitDerTastaturUndDieselbeNochmal)
     EXPECT_EQ(f->ansicht.g_anz_zeilen, 10);
     EXPECT_EQ(lies_ini(ini::ANZ_ZEILEN), QString("1"));
 
+    // Enter takes the count the list opened on; the list closes.
+    f->cmd_zeile_spalte[1]->click();
+    ASSERT_TRUE(f->List_zeilen->isVisible());
+    druecke_taste(f->List_zeilen, Qt::Key_Return);
+    EXPECT_FALSE(f->List_zeilen->isVisible());
+    EXPECT_EQ(f->ansicht.g_anz_zeilen, 10);
+
     // Choosing the count shown once more closes the list all the same.
     f->cmd_zeile_spalte[0]->click();
     ASSERT_TRUE(f->List_spalten->isVisible());

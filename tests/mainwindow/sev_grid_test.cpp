@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QTextLayout>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -132,7 +134,13 @@ TEST_F(SevGridTest, GemaltMitSchwarzenLinienAufGrau)
 TEST_F(SevGridTest, ZeilenhoeheJeZeile)
 {
     drei_zeilen();
-    const int zeile = QFontMetrics(grid->font()).lineSpacing();
+    // The height of a line as a cell lays out its text.
+    QTextLayout satz(QStringLiteral("Zeile"), grid->font());
+    satz.beginLayout();
+    QTextLine linie = satz.createLine();
+    linie.setLineWidth(1000);
+    const int zeile = int(std::ceil(linie.height()));
+    satz.endLayout();
     grid->setze_zeilenhoehe(10);
     const int eine = grid->rowHeight(0);
     EXPECT_GE(eine, zeile);
