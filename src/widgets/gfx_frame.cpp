@@ -74,15 +74,46 @@ void Zeichenflaeche::RoundRect(int links, int oben, int rechts, int unten, int e
             return true;
         return (dx / rx) * (dx / rx) + (dy / ry) * (dy / ry) <= 1.0;
     };
+    // The shape is convex: each row holds one span of pixels. A pixel of the
+    // span is outline when a neighbour above, below or beside lies outside.
+    auto spanne = [&](int y, int& von, int& bis) {
+        if (y < oben || y >= unten)
+            return false;
+        von = links;
+        while (von < rechts && !innen(von, y))
+            ++von;
+        if (von >= rechts)
+            return false;
+        bis = rechts - 1;
+        while (bis > von && !innen(bis, y))
+            --bis;
+        return true;
+    };
     for (int y = oben; y < unten; ++y) {
-        for (int x = links; x < rechts; ++x) {
-            if (!innen(x, y))
-                continue;
-            const bool rand = !innen(x, y - 1) || !innen(x + 1, y) || !innen(x, y + 1) || !innen(x - 1, y);
-            if (rand)
+        int von, bis, oben_von = 0, oben_bis = -1, unten_von = 0, unten_bis = -1;
+        if (!spanne(y, von, bis))
+            continue;
+        const bool mit_oben = spanne(y - 1, oben_von, oben_bis);
+        const bool mit_unten = spanne(y + 1, unten_von, unten_bis);
+        int innen_von = bis + 1, innen_bis = bis;  // empty unless both neighbours' rows are there
+        if (mit_oben && mit_unten) {
+            innen_von = std::max({von + 1, oben_von, unten_von});
+            innen_bis = std::min({bis - 1, oben_bis, unten_bis});
+        }
+        if (innen_von > innen_bis) {
+            for (int x = von; x <= bis; ++x)
                 SetPixelV(x, y, stift);
-            else if (pinsel)
-                SetPixelV(x, y, *pinsel);
+            continue;
+        }
+        for (int x = von; x < innen_von; ++x)
+            SetPixelV(x, y, stift);
+        for (int x = innen_bis + 1; x <= bis; ++x)
+            SetPixelV(x, y, stift);
+        if (pinsel && y >= 0 && y < bild.height()) {
+            QRgb* zeile = reinterpret_cast<QRgb*>(bild.scanLine(y));
+            const QRgb farbe = als_rgb(*pinsel);
+            for (int x = std::max(innen_von, 0); x <= std::min(innen_bis, bild.width() - 1); ++x)
+                zeile[x] = farbe;
         }
     }
 }
