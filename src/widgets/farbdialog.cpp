@@ -48,6 +48,8 @@ Farbantwort zeige_qt_farbdialog(Farbwahl& wahl)
         QColorDialog::setCustomColor(i, als_qcolor(wahl.eigene[i]));
     if (wahl.flags & CC_RGBINIT)
         dialog.setCurrentColor(als_qcolor(wahl.farbe));
+    // This dialog always shows its custom-colour part: CC_FULLOPEN and
+    // CC_PREVENTFULLOPEN have nothing to open or lock here.
     if (dialog.exec() != QDialog::Accepted)
         return {false, 0};
     wahl.farbe = als_farbe(dialog.selectedColor());
