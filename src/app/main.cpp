@@ -1,5 +1,6 @@
 // Tablomat: the presence and status board. Nothing here but start-up.
 #include "mainwindow/main_window.h"
+#include "widgets/schrift.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tablomat"));
+    QApplication::setFont(programmschrift());
     QCommandLineParser optionen;
     optionen.addHelpOption();
     const QCommandLineOption ordner(QStringLiteral("folder"), QStringLiteral("program folder (server.ini, Mitarbeiter.db, Verlauf/)"),

@@ -38,6 +38,17 @@ int position_aus(const QString& wert, int bei_minus_eins, int anzahl)
 
 int runde(double x) { return int(std::nearbyint(x)); }
 
+// A count list shows all its counts: rows get lower where the list's height asks for it.
+void zeige_alle_eintraege(QListWidget* liste)
+{
+    if (liste->count() == 0)
+        return;
+    const int innen = liste->height() - 2 * liste->frameWidth();
+    const int hoehe = std::min(liste->sizeHintForRow(0), innen / liste->count());
+    for (int i = 0; i < liste->count(); ++i)
+        liste->item(i)->setSizeHint(QSize(liste->width() - 2 * liste->frameWidth(), hoehe));
+}
+
 }  // namespace
 
 // A cell of the page shown that holds a place of the board.
@@ -218,6 +229,8 @@ void Form1::lies_geometrie()
     List_zeilen->clear();
     for (int p = 0; p < ZEILEN_ANZAHL; ++p)
         List_zeilen->addItem(QString::number(zeilen_an(p)));
+    zeige_alle_eintraege(List_spalten);
+    zeige_alle_eintraege(List_zeilen);
     const int spalten = position_aus(client.ini.lese_ini(ini::ANZ_SPALTEN), 5, SPALTEN_ANZAHL);
     const int zeilen = position_aus(client.ini.lese_ini(ini::ANZ_ZEILEN), 6, ZEILEN_ANZAHL);
     ansicht.g_anz_spalten = int16_t(spalten_an(spalten));
@@ -239,7 +252,12 @@ void Form1::cmd_zeile_spalte_ListeZeigen(int index)
 {
     List_spalten->setVisible(index == 0);
     List_zeilen->setVisible(index == 1);
-    (index == 0 ? List_spalten : List_zeilen)->raise();
+    QListWidget* offen = index == 0 ? List_spalten : List_zeilen;
+    offen->raise();
+    // The arrow keys choose at once, starting from the count shown.
+    const int jetzt = index == 0 ? ansicht.g_anz_spalten - SPALTEN_MIN : ansicht.g_anz_zeilen / 5 - 1;
+    offen->selectionModel()->setCurrentIndex(offen->model()->index(jetzt, 0), QItemSelectionModel::NoUpdate);
+    offen->setFocus();
 }
 
 void Form1::lege_zaehlliste_fest(bool spalten, int position)

@@ -5,7 +5,9 @@
 #include "common/zahl.h"
 #include "mainwindow/sev_grid.h"
 #include "widgets/farben.h"
+#include "widgets/klappknopf.h"
 #include "widgets/meldung.h"
+#include "widgets/schrift.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +56,30 @@ QFrame* neues_feld(QWidget* eltern, const QString& name, int l, int o, int b, in
     return feld;
 }
 
+// An area of the window: a rounded panel on the window's grey.
+GFXFrameX* neues_panel(QWidget* eltern, const QString& name, int l, int o, int b, int h)
+{
+    GFXFrameX* panel = neu<GFXFrameX>(eltern, name, l, o, b, h);
+    panel->UserControl_ReadProperties({{QStringLiteral("FillColour"), 0x808080}});
+    return panel;
+}
+
+// A choice in a list, by mouse or keyboard, is the list's click; so is
+// Enter on the entry that has the keyboard's mark.
+template <typename F>
+void bei_wahl(QListWidget* liste, F klick)
+{
+    QObject::connect(liste, &QListWidget::itemSelectionChanged, liste, [liste, klick] {
+        const QList<QListWidgetItem*> gewaehlt = liste->selectedItems();
+        if (!gewaehlt.isEmpty())
+            klick(liste->row(gewaehlt.first()));
+    });
+    QObject::connect(liste, &QListWidget::itemActivated, liste, [liste, klick](QListWidgetItem* eintrag) {
+        if (!eintrag->isSelected())
+            klick(liste->row(eintrag));
+    });
+}
+
 // A size that comes out below zero is not applied.
 void setze_breite(QWidget* w, int twips)
 {
@@ -92,6 +118,7 @@ void Form1::baue_fenster()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tablomat"));
+    setFont(programmschrift());
     setze_hintergrund(this, FENSTER_FARBE);
     resize(twips_zu_pixel(15825), twips_zu_pixel(11130));
     if (const QScreen* s = QGuiApplication::primaryScreen())
@@ -128,7 +155,7 @@ void Form1::baue_kopf()
 
 void Form1::baue_linke_spalte()
 {
-    Frame1 = neues_feld(this, QStringLiteral("Frame1"), 120, 960, 4095, 3135);
+    Frame1 = neues_panel(this, QStringLiteral("Frame1"), 120, 960, 4095, 3135);
     neues_label(Frame1, QStringLiteral("titel_legende"), QStringLiteral("Legende"), 120, 60, 3855, 255);
     for (int i = 0; i < ANZ_STATUS; ++i) {
         label_status[i] = neues_label(Frame1, QStringLiteral("label_status_%1").arg(i), {}, 120 + (i / 10) * 1935,
@@ -136,7 +163,7 @@ void Form1::baue_linke_spalte()
         label_status[i]->setAlignment(Qt::AlignCenter);
     }
 
-    Frame4 = neues_feld(this, QStringLiteral("Frame4"), 120, 4200, 4095, 1695);
+    Frame4 = neues_panel(this, QStringLiteral("Frame4"), 120, 4200, 4095, 1695);
     label_akt_benutzer = neues_label(Frame4, QStringLiteral("label_akt_benutzer"), {}, 120, 120, 3855, 315);
     label_akt_benutzer->setAlignment(Qt::AlignCenter);
     label_akt_status = neues_label(Frame4, QStringLiteral("label_akt_status"), {}, 120, 480, 3855, 255);
@@ -146,7 +173,7 @@ void Form1::baue_linke_spalte()
     connect(SonicClick2, &QPushButton::clicked, this, &Form1::SonicClick2_Click);
     connect(cmd_status, &QPushButton::clicked, this, &Form1::cmd_status_Click);
 
-    Frame2 = neues_feld(this, QStringLiteral("Frame2"), 120, 6000, 4095, 3135);
+    Frame2 = neues_panel(this, QStringLiteral("Frame2"), 120, 6000, 4095, 3135);
     neues_label(Frame2, QStringLiteral("titel_verlauf"), QStringLiteral("Verlauf"), 120, 120, 3855, 255);
     grid_verlauf = new SevGrid(Frame2);
     grid_verlauf->setObjectName(QStringLiteral("grid_verlauf"));
@@ -156,13 +183,13 @@ void Form1::baue_linke_spalte()
     setze_twips(grid_Debug, 120, 1800, 3735, 1215);
     grid_Debug->hide();
 
-    for (QFrame* f : {Frame1, Frame2, Frame4})
+    for (GFXFrameX* f : {Frame1, Frame2, Frame4})
         f->hide();
 }
 
 void Form1::baue_brett()
 {
-    Frame3 = neues_feld(this, QStringLiteral("Frame3"), 4440, 960, 9615, 8175);
+    Frame3 = neues_panel(this, QStringLiteral("Frame3"), 4440, 960, 9615, 8175);
     SonicFrame1_2 = neu<QFrame>(Frame3, QStringLiteral("SonicFrame1_2"), 120, 120, 7695, 315);
     setze_hintergrund(SonicFrame1_2, 0xE0C0A0);
     sevLabel2_2 = neues_label(Frame3, QStringLiteral("sevLabel2_2"),
@@ -172,7 +199,7 @@ void Form1::baue_brett()
     sevLabel1 = neues_label(Frame3, QStringLiteral("sevLabel1"), QStringLiteral("Spalten / Zeilen                 X"),
                             1200, 480, 3255, 255);
     for (int i = 0; i < 2; ++i) {
-        cmd_zeile_spalte[i] = neuer_knopf(Frame3, QStringLiteral("cmd_zeile_spalte_%1").arg(i), {}, i ? 4080 : 2760, 480, 855, 270);
+        cmd_zeile_spalte[i] = neu<Klappknopf>(Frame3, QStringLiteral("cmd_zeile_spalte_%1").arg(i), i ? 4080 : 2760, 480, 855, 270);
         connect(cmd_zeile_spalte[i], &QPushButton::clicked, this, [this, i] { cmd_zeile_spalte_ListeZeigen(i); });
     }
     static const char* const anzeigen[] = {"+Uhrzeit", "+Infotext", "+Funktion"};
@@ -183,10 +210,11 @@ void Form1::baue_brett()
     }
     List1 = neu<QListWidget>(Frame3, QStringLiteral("List1"), 120, 960, 855, 6270);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
+    bei_wahl(List1, [this](int position) { List1_Click(position); });
     grid_Mitarbeiter = new SevGrid(Frame3);
     grid_Mitarbeiter->setObjectName(QStringLiteral("grid_Mitarbeiter"));
     setze_twips(grid_Mitarbeiter, 1080, 960, 6015, 3735);
+    grid_Mitarbeiter->rollbalken_daneben();
     connect(grid_Mitarbeiter, &SevGrid::maus_runter, this, &Form1::grid_Mitarbeiter_MouseDown);
     connect(grid_Mitarbeiter, &SevGrid::maus_hoch, this, &Form1::grid_Mitarbeiter_MouseUp);
     connect(grid_Mitarbeiter, &SevGrid::ziehen_abgebrochen, this, &Form1::grid_Mitarbeiter_ZiehenAbbrechen);
@@ -202,10 +230,15 @@ void Form1::baue_brett()
 
     List_spalten = neu<QListWidget>(Frame3, QStringLiteral("List_spalten"), 2760, 720, 855, 1815);
     List_zeilen = neu<QListWidget>(Frame3, QStringLiteral("List_zeilen"), 4080, 720, 855, 1425);
-    connect(List_spalten, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { List_spalten_Click(List_spalten->row(item)); });
-    connect(List_zeilen, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { List_zeilen_Click(List_zeilen->row(item)); });
+    // A count list keeps no choice marked, so that choosing the same count again acts too.
+    bei_wahl(List_spalten, [this](int position) {
+        List_spalten_Click(position);
+        List_spalten->clearSelection();
+    });
+    bei_wahl(List_zeilen, [this](int position) {
+        List_zeilen_Click(position);
+        List_zeilen->clearSelection();
+    });
     List_spalten->hide();
     List_zeilen->hide();
     Frame3->hide();
@@ -400,10 +433,10 @@ void Form1::Form_Resize()
     const int client_hoehe = pixel_zu_twips(height());
     setze_links(cmd_ende, client_breite - twips_von(cmd_ende).breite - 100);
     setze_hoehe(Frame2, client_hoehe - twips_von(Frame2).oben - 200);
-    Frame2->update();
+    Frame2->SollRefresh(1);
     setze_hoehe(Frame3, client_hoehe - twips_von(Frame3).oben - 200);
     setze_breite(Frame3, client_breite - twips_von(Frame3).links - 200);
-    Frame3->update();
+    Frame3->SollRefresh(1);
     const Twips f3 = twips_von(Frame3);
     if (f3.breite - 300 >= 0)
         setze_twips(SonicFrame1_2, 120, 120, f3.breite - 300, 320);
@@ -540,7 +573,7 @@ void Form1::neuer_verlauf_eintrag(const QString& text, int32_t farbe)
 void Form1::login_angenommen(bool schmal)
 {
     frame_anmeldung->hide();
-    for (QFrame* f : {Frame1, Frame2, Frame3, Frame4})
+    for (GFXFrameX* f : {Frame1, Frame2, Frame3, Frame4})
         f->show();
     update();
     cmd_anmelden->hide();

@@ -8,6 +8,7 @@
 #include "client/oberflaeche.h"
 #include "common/gemeinsam.h"
 #include "server/form3.h"
+#include "widgets/gfx_frame.h"
 
 #include <QPointer>
 
@@ -109,10 +110,10 @@ public:
     QLabel* label_server;
     std::array<QLabel*, 3> lab_oben;
     QLabel* label_capi;
-    QFrame* Frame1;
-    QFrame* Frame2;
-    QFrame* Frame3;
-    QFrame* Frame4;
+    GFXFrameX* Frame1;
+    GFXFrameX* Frame2;
+    GFXFrameX* Frame3;
+    GFXFrameX* Frame4;
     std::array<QLabel*, ANZ_STATUS> label_status;
     QLabel* label_akt_benutzer;
     QLabel* label_akt_status;

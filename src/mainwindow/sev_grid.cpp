@@ -1,12 +1,15 @@
 #include "mainwindow/sev_grid.h"
 
 #include "common/farbe.h"
+#include "widgets/schrift.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,9 +64,7 @@ int16_t taste_von(Qt::MouseButton knopf)
 
 SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
 {
-    QFont schrift = QApplication::font();
-    schrift.setPointSizeF(8.25);
-    setFont(schrift);
+    setFont(programmschrift());
 
     QPalette farben = palette();
     farben.setColor(QPalette::Base, als_qcolor(GITTER_FARBE));
@@ -79,6 +80,8 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoScroll(false);
 
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -187,7 +190,8 @@ void SevGrid::setze_zeilenhoehe(int32_t neu)
     einheit = neu;
     // Unit 10 is one line of the font, each 16 more one more line; 3 pixels
     // leave room for the grid line and a little air.
-    const int zeilenabstand = QFontMetrics(font()).lineSpacing();
+    // The cells lay their lines out a whole number of pixels apart, leading included.
+    const int zeilenabstand = int(std::ceil(QFontMetricsF(font()).lineSpacing()));
     const int pixel = qRound(zeilenabstand * (einheit + 6) / 16.0) + 3;
     verticalHeader()->setDefaultSectionSize(std::max(1, pixel));
 }
@@ -272,8 +276,58 @@ void SevGrid::ende_ziehen()
     viewport()->unsetCursor();
 }
 
+void SevGrid::rollbalken_daneben()
+{
+    if (daneben || !parentWidget())
+        return;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    daneben = new QScrollBar(Qt::Vertical, parentWidget());
+    daneben->setObjectName(objectName() + QStringLiteral("_rollbalken"));
+    QScrollBar* innen = verticalScrollBar();
+    connect(innen, &QScrollBar::rangeChanged, this, [this] { lege_rollbalken(); });
+    connect(innen, &QScrollBar::valueChanged, daneben, &QScrollBar::setValue);
+    connect(daneben, &QScrollBar::valueChanged, innen, &QScrollBar::setValue);
+    lege_rollbalken();
+}
+
+void SevGrid::lege_rollbalken()
+{
+    if (!daneben)
+        return;
+    const QScrollBar* innen = verticalScrollBar();
+    daneben->setRange(innen->minimum(), innen->maximum());
+    daneben->setPageStep(innen->pageStep());
+    daneben->setSingleStep(innen->singleStep());
+    daneben->setValue(innen->value());
+    daneben->setGeometry(x() + width(), y(), daneben->sizeHint().width(), height());
+    daneben->setVisible(!isHidden() && innen->maximum() > innen->minimum());
+}
+
+void SevGrid::wheelEvent(QWheelEvent* e)
+{
+    if (e->angleDelta().y() == 0 && e->pixelDelta().y() == 0) {
+        e->ignore();
+        return;
+    }
+    QWheelEvent senkrecht(e->position(), e->globalPosition(), QPoint(0, e->pixelDelta().y()),
+                          QPoint(0, e->angleDelta().y()), e->buttons(), e->modifiers(), e->phase(), e->inverted(),
+                          e->source());
+    QCoreApplication::sendEvent(verticalScrollBar(), &senkrecht);
+    e->setAccepted(senkrecht.isAccepted());
+}
+
 bool SevGrid::event(QEvent* e)
 {
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        lege_rollbalken();
+        break;
+    default:
+        break;
+    }
     if (e->type() == QEvent::WindowDeactivate && ziehen) {
         ende_ziehen();
         emit ziehen_abgebrochen();

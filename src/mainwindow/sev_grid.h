@@ -2,6 +2,7 @@
 // list). Rows and columns count from 1; colours are 0x00BBGGRR; widths in twips.
 #pragma once
 
+#include <QScrollBar>
 #include <QTableWidget>
 #include <cstdint>
 #include <optional>
@@ -52,6 +53,11 @@ public:
     void setze_neuzeichnen(bool an) { setUpdatesEnabled(an); }
     void auffrischen();
 
+    // The vertical scroll bar stands beside the grid, right of its last
+    // column, instead of over it; shown only while the rows overflow.
+    void rollbalken_daneben();
+    const QScrollBar* rollbalken() const { return daneben; }
+
     // The mouse-down handler starts a drag of the cell pressed.
     void beginne_ziehen();
     bool zieht() const { return ziehen; }
@@ -70,16 +76,20 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Columns never scroll sideways: only the wheel's turn up and down counts.
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     QTableWidgetItem* zelle(int32_t zeile, int32_t spalte);
     const QTableWidgetItem* zelle(int32_t zeile, int32_t spalte) const;
     QTableWidgetItem* kopf(int32_t spalte);
     void ende_ziehen();
+    void lege_rollbalken();
 
     int32_t einheit = 10;
     int definierte_spalten = 0;
     bool im_aufbau = false;
     int aufgebaute_spalten = 0;
     bool ziehen = false;
+    QScrollBar* daneben = nullptr;
 };

@@ -17,7 +17,12 @@ int32_t hintergrund(const QWidget* w)
 
 void setze_knopffarbe(QWidget* knopf, int32_t farbe)
 {
-    knopf->setStyleSheet(QStringLiteral("background-color: %1;").arg(als_qcolor(farbe).name()));
+    // With a border of its own the face is painted flat in the colour by
+    // every style; only the border tells hover and pressed apart.
+    knopf->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; border-radius: 2px; }"
+                                        "QPushButton:hover { border-color: #000000; }"
+                                        "QPushButton:pressed { border: 2px solid #000000; }")
+                             .arg(als_qcolor(farbe).name()));
     knopf->setProperty("farbe", farbe);
 }
 

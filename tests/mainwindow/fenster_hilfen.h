@@ -11,6 +11,10 @@
 #include "widgets/farben.h"
 #include "widgets/meldung.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -108,4 +112,25 @@ inline QStringList gesendet(Form1& f, RohServer& roh)
     f.client.Client_SendMessage(QStringLiteral("PROBE"));
     EXPECT_FALSE(roh.erwarte(QStringLiteral("PROBE")).isEmpty());
     return roh.empfangen.mid(von, roh.gelesen - von - 1);
+}
+
+// A click of the mouse on an entry of a list, as a person makes it.
+inline void klicke_eintrag(QListWidget* liste, int zeile)
+{
+    liste->scrollToItem(liste->item(zeile));
+    const QPoint p = liste->visualItemRect(liste->item(zeile)).center();
+    const QPointF global = liste->viewport()->mapToGlobal(QPointF(p));
+    QMouseEvent runter(QEvent::MouseButtonPress, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(liste->viewport(), &runter);
+    QMouseEvent hoch(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(liste->viewport(), &hoch);
+}
+
+// A key pressed and released in a control.
+inline void druecke_taste(QWidget* w, Qt::Key taste)
+{
+    QKeyEvent runter(QEvent::KeyPress, taste, Qt::NoModifier);
+    QApplication::sendEvent(w, &runter);
+    QKeyEvent hoch(QEvent::KeyRelease, taste, Qt::NoModifier);
+    QApplication::sendEvent(w, &hoch);
 }

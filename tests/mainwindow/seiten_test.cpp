@@ -84,7 +84,7 @@ TEST_F(Seiten, WahlDerAnzahlenWirdGespeichert)
     lade();
     f->cmd_zeile_spalte[0]->click();
     ASSERT_TRUE(f->List_spalten->isVisible());
-    emit f->List_spalten->itemClicked(f->List_spalten->item(8));
+    klicke_eintrag(f->List_spalten, 8);
     EXPECT_FALSE(f->List_spalten->isVisible());
     EXPECT_EQ(lies_ini(ini::ANZ_SPALTEN), QString("8"));
     EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("10"));
@@ -93,7 +93,7 @@ TEST_F(Seiten, WahlDerAnzahlenWirdGespeichert)
     EXPECT_EQ(f->grid_Mitarbeiter->columnCount(), 10);
 
     f->cmd_zeile_spalte[1]->click();
-    emit f->List_zeilen->itemClicked(f->List_zeilen->item(7));
+    klicke_eintrag(f->List_zeilen, 7);
     EXPECT_FALSE(f->List_zeilen->isVisible());
     EXPECT_EQ(lies_ini(ini::ANZ_ZEILEN), QString("7"));
     EXPECT_EQ(f->cmd_zeile_spalte[1]->text(), QString("40"));
@@ -118,7 +118,7 @@ TEST_F(Seiten, ZweiteSeiteBeiSiebenMalFuenfunddreissig)
     f->baue_tabelle();
     EXPECT_EQ(f->grid_Mitarbeiter->text(35, 7), QString("P244"));
     ASSERT_EQ(f->List1->item(1)->text(), QString("> 245"));
-    emit f->List1->itemClicked(f->List1->item(1));
+    klicke_eintrag(f->List1, 1);
     EXPECT_EQ(f->ansicht.g_seite, 1);
     EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P245"));
     // Places 7840..7999 lie on no page.

@@ -1,11 +1,14 @@
 #include "mainwindow/sev_grid.h"
+#include "widgets/schrift.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QTextLayout>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -89,7 +92,7 @@ TEST_F(SevGridTest, ZellenaussehenUndVorgaben)
     EXPECT_EQ(grid->hintergrund(1, 1), 0x0000FF);
     EXPECT_EQ(grid->textfarbe(1, 1), 0xFFFFFF);
     EXPECT_TRUE(grid->fett(1, 1));
-    EXPECT_EQ(grid->item(0, 0)->font().resolve(grid->font()).pointSizeF(), 8.25);
+    EXPECT_EQ(grid->item(0, 0)->font().resolve(grid->font()).pixelSize(), programmschrift().pixelSize());
     EXPECT_EQ(grid->hintergrund(1, 2), SevGrid::ZEILEN_FARBE);
 
     grid->setze_hintergrund(1, 2, 0xFF0000);
@@ -107,7 +110,7 @@ TEST_F(SevGridTest, ZellenaussehenUndVorgaben)
 
 TEST_F(SevGridTest, GitterEinstellungen)
 {
-    EXPECT_EQ(grid->font().pointSizeF(), 8.25);
+    EXPECT_EQ(grid->font(), programmschrift());
     EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection);
     EXPECT_FALSE(grid->horizontalHeader()->isVisibleTo(grid));
@@ -131,7 +134,13 @@ TEST_F(SevGridTest, GemaltMitSchwarzenLinienAufGrau)
 TEST_F(SevGridTest, ZeilenhoeheJeZeile)
 {
     drei_zeilen();
-    const int zeile = QFontMetrics(grid->font()).lineSpacing();
+    // The height of a line as a cell lays out its text.
+    QTextLayout satz(QStringLiteral("Zeile"), grid->font());
+    satz.beginLayout();
+    QTextLine linie = satz.createLine();
+    linie.setLineWidth(1000);
+    const int zeile = int(std::ceil(linie.height()));
+    satz.endLayout();
     grid->setze_zeilenhoehe(10);
     const int eine = grid->rowHeight(0);
     EXPECT_GE(eine, zeile);
