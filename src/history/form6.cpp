@@ -119,7 +119,9 @@ Form6::Form6(Arbeitsplatz& c, const int32_t& auswahl, QWidget* parent)
 void Form6::zeige()
 {
     Form_Load();
-    exec();
+    // The program may have been ended while the first request went out.
+    if (client.gemeinsam.g_ende == 0)
+        exec();
 }
 
 void Form6::Form_Load()
