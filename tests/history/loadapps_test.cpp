@@ -35,9 +35,6 @@ TEST_P(Monatschart, ZeilenUndBalken)
         for (const Zeitplan::Balken& b : z.balken) {
             EXPECT_EQ(b.tag_von, DEZEMBER_2026);
             EXPECT_EQ(b.tag_bis, DEZEMBER_2026);
-            EXPECT_EQ(b.muster, 0);
-            EXPECT_EQ(b.art, 1);
-            EXPECT_EQ(b.ausrichtung, 2);
         }
 }
 

@@ -1,11 +1,18 @@
-// The chart component: its operations on rows and bars that do not exist,
-// and a printout to PDF whose page, turned into an image, shows the bars in
-// the status colours at their minutes and the print title.
+// The chart component: its operations on rows and bars that do not exist;
+// a printout to PDF whose page, turned into an image, shows the bars in the
+// status colours at their minutes and the print title; and printing through
+// the print dialog to a file that can or cannot be written.
 #include "verlauf_hilfen.h"
 
 #include "widgets/farben.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -150,13 +157,55 @@ TEST_F(Druck, SeiteZeigtTitelUndBalkenInStatusfarben)
     EXPECT_TRUE(inhalt.contains(QStringLiteral("Tage")));
 }
 
-TEST_F(Druck, UnbeschreibbareDateiMisslingt)
+}  // namespace
+
+namespace {
+
+// Accepts the print dialog with its output file set to datei.
+struct Druckziel {
+    explicit Druckziel(const QString& datei)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, datei] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) {
+                    timer.stop();
+                    if (auto* feld = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+                        feld->setText(datei);
+                    d->accept();
+                }
+        });
+        timer.start(10);
+    }
+    QTimer timer;
+};
+
+struct Zielfall {
+    const char* name;
+    bool beschreibbar;
+    QStringList meldungen;
+};
+
+class DruckUeberDialog : public VerlaufTest, public testing::WithParamInterface<Zielfall> {};
+
+TEST_P(DruckUeberDialog, DruecktOderMeldetDenFehler)
 {
+    const Zielfall& fall = GetParam();
+    client.g_darf_fremdsehen = 1;
     f.Form_Load();
-    QPrinter drucker(QPrinter::HighResolution);
-    drucker.setOutputFormat(QPrinter::PdfFormat);
-    drucker.setOutputFileName("/nicht/vorhanden/verlauf.pdf");
-    EXPECT_FALSE(f.ctSchedule1->drucke_auf(drucker));
+    f.LoadApps(QStringLiteral("HIER_VERLAUF\t02.12.2026 08:00\t1\t"));
+    QTemporaryDir ordner;
+    const QString pdf = fall.beschreibbar ? ordner.filePath("verlauf.pdf") : ordner.filePath("fehlt/verlauf.pdf");
+    Druckziel ziel(pdf);
+
+    f.cmd_print->click();
+
+    EXPECT_EQ(meldungen, fall.meldungen);
+    EXPECT_EQ(QFileInfo(pdf).size() > 0, fall.beschreibbar);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ziele, DruckUeberDialog, testing::Values(
+    Zielfall{"datei", true, {}},
+    Zielfall{"ordner_fehlt", false, {QStringLiteral("Drucken nicht m\u00F6glich")}}),
+    [](const testing::TestParamInfo<Zielfall>& info) { return std::string(info.param.name); });
 
 }  // namespace
