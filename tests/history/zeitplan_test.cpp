@@ -157,9 +157,6 @@ TEST_F(Druck, SeiteZeigtTitelUndBalkenInStatusfarben)
     EXPECT_TRUE(inhalt.contains(QStringLiteral("Tage")));
 }
 
-}  // namespace
-
-namespace {
 
 // Accepts the print dialog with its output file set to datei.
 struct Druckziel {
