@@ -51,3 +51,20 @@ std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chun
     puffer.remove(0, ganz);
     return fertig;
 }
+
+// ---------------------------------------------------------------------------
+// Month history
+
+QString baue_hole_verlauf(int32_t platz, const QString& monat)
+{
+    return QStringLiteral("HOLE_VERLAUF") + g_trenner + QString::number(platz) + g_trenner + monat;
+}
+
+QList<VerlaufPaar> lies_hier_verlauf(const QString& payload)
+{
+    const QStringList f = payload.split(g_trenner);
+    QList<VerlaufPaar> paare;
+    for (qsizetype i = 1; i + 1 < f.size(); i += 2)
+        paare.append({f[i], f[i + 1]});
+    return paare;
+}

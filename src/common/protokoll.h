@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 inline const QByteArray g_msg_anfang("\x05", 1);
@@ -33,3 +34,21 @@ inline QString schluesselwort(const QString& payload) { return payload.section(Q
 
 // A payload from keyword and fields, TAB between them.
 QString nachricht(const QString& wort, const QStringList& f);
+
+// ---------------------------------------------------------------------------
+// Month history: the request of the history window and the server's answer.
+
+// HOLE_VERLAUF: place index and month text ("2026-5"), no TAB at the end.
+QString baue_hole_verlauf(int32_t platz, const QString& monat);
+
+// One history line of HIER_VERLAUF as it travels: date-time text and status field.
+struct VerlaufPaar {
+    QString zeitpunkt;
+    QString status;
+    bool operator==(const VerlaufPaar&) const = default;
+};
+
+// The pairs of a HIER_VERLAUF payload (keyword included): fields 1 and 2, 3 and 4, ...
+// The empty field behind the closing TAB is never taken as a time; a payload
+// without that TAB still yields its last pair.
+QList<VerlaufPaar> lies_hier_verlauf(const QString& payload);

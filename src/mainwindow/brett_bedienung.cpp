@@ -4,6 +4,7 @@
 
 #include "common/protokoll.h"
 #include "common/zahl.h"
+#include "history/form6.h"
 #include "mainwindow/brett_grid.h"
 #include "mainwindow/sev_grid.h"
 #include "widgets/farben.h"
@@ -174,10 +175,21 @@ void Form1::copy_paste_Click(int n)
             tauschen();
         break;
     case 3:
+        // The object editor is not part of this program yet.
+        break;
     case 4:
-        // The object editor and the history window are not part of this program yet.
+        zeige_statistik();
         break;
     }
+}
+
+void Form1::zeige_statistik()
+{
+    if (!form6)
+        form6 = std::make_unique<Form6>(client, g_auswahl, this);
+    form6->zeige();
+    // Closing unloads the window; the next "Statistik" loads a new one.
+    form6.reset();
 }
 
 void Form1::SonicClick2_Click()

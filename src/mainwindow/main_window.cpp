@@ -3,6 +3,7 @@
 #include "common/datei.h"
 #include "common/protokoll.h"
 #include "common/zahl.h"
+#include "history/form6.h"
 #include "mainwindow/sev_grid.h"
 #include "widgets/farben.h"
 #include "widgets/klappknopf.h"
@@ -587,7 +588,10 @@ QString Form1::login_feld() const
     return txt_login->text();
 }
 
-void Form1::zeige_verlauf(const QString&)
+void Form1::zeige_verlauf(const QString& payload)
 {
-    // The history window is not part of this program yet.
+    // An answer may come while no history window exists: it is drawn into a new one.
+    if (!form6)
+        form6 = std::make_unique<Form6>(client, g_auswahl, this);
+    form6->LoadApps(payload);
 }

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class Form6;
 class SevGrid;
 
 class Form1 : public QWidget, public Oberflaeche {
@@ -59,6 +60,8 @@ public:
     void cmd_status_Click();
     void Check_anzeige_Click(int index);
     void tauschen();
+    // "Statistik": the history window, modal, on the selected place.
+    void zeige_statistik();
 
     // Pages and geometry.
     void lies_geometrie();
@@ -102,6 +105,8 @@ public:
     int32_t g_kopie_von = -1;
     int32_t g_kopie_nach = -1;
     int16_t ziehen = 0;
+    // The history window while it exists: created on first use, gone when closed.
+    std::unique_ptr<Form6> form6;
 
     // Controls, named as the program names them.
     QFrame* topLabel;

@@ -50,4 +50,33 @@ TEST(Zeit, SechzehnZeichenMitFuehrendenNullen)
     EXPECT_EQ(t, QStringLiteral("04.03.2026 05:06"));
 }
 
+TEST(Verlauf, AnfrageOhneTabAmEnde)
+{
+    EXPECT_EQ(baue_hole_verlauf(12, QStringLiteral("2026-5")), QStringLiteral("HOLE_VERLAUF\t12\t2026-5"));
+}
+
+struct Paarfall {
+    const char* name;
+    const char* payload;
+    QList<VerlaufPaar> paare;
+};
+
+class VerlaufPaare : public testing::TestWithParam<Paarfall> {};
+
+TEST_P(VerlaufPaare, NimmtFelderPaarweise)
+{
+    EXPECT_EQ(lies_hier_verlauf(QString::fromUtf8(GetParam().payload)), GetParam().paare);
+}
+
+INSTANTIATE_TEST_SUITE_P(Antworten, VerlaufPaare, testing::Values(
+    Paarfall{"leer", "HIER_VERLAUF\t", {}},
+    Paarfall{"wort_allein", "HIER_VERLAUF", {}},
+    Paarfall{"zwei_paare", "HIER_VERLAUF\t03.12.2026 08:00\t2\t04.12.2026 09:15\t07\t",
+             {{"03.12.2026 08:00", "2"}, {"04.12.2026 09:15", "07"}}},
+    Paarfall{"ohne_letzten_tab", "HIER_VERLAUF\t03.12.2026 08:00\t2", {{"03.12.2026 08:00", "2"}}},
+    // A time whose status field is the empty one behind the closing TAB.
+    Paarfall{"halbes_paar", "HIER_VERLAUF\t03.12.2026 08:00\t2\t04.12.2026 09:15\t",
+             {{"03.12.2026 08:00", "2"}, {"04.12.2026 09:15", ""}}}),
+    [](const testing::TestParamInfo<Paarfall>& info) { return std::string(info.param.name); });
+
 }  // namespace

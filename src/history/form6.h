@@ -1,0 +1,81 @@
+// Form6: the history window. One board place's month, asked of the server,
+// shown as coloured time bars per day (LoadApps) and printed.
+#pragma once
+
+#include "client/arbeitsplatz.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class Zeitplan;
+
+class Form6 : public QDialog {
+    Q_OBJECT
+public:
+    // g_auswahl is the place selected on the board, read at each load.
+    Form6(Arbeitsplatz& client, const int32_t& g_auswahl, QWidget* parent = nullptr);
+
+    // Loads the window and shows it modally; returns when it is closed.
+    void zeige();
+    void Form_Load();
+    void Form_Resize();
+    void cmd_start_Click();
+    void cmd_print_Click();
+    void cmd_zurueck_Click();
+
+    // Builds the month chart from a HIER_VERLAUF payload, keyword included.
+    void LoadApps(const QString& Message);
+
+    // One history line of the last answer.
+    struct VerlaufDaten {
+        QString datum;      // the date part, dd.mm.yyyy
+        QString zeitpunkt;  // as received
+        int16_t tag = 0;    // day of the month; 0 when the date cannot be read
+        QString status;     // the decimal text of the status field's value
+    };
+
+    // The workstation's clock; tests set it.
+    std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
+
+    int16_t tage = 1;
+    QDate datum_von;
+    QDate datum_bis;
+    QList<VerlaufDaten> eintraege;
+    int32_t anz_eintraege = 0;
+    int16_t geladen = 0;
+
+    QGroupBox* sframe;
+    std::array<QLabel*, 2> sevLabel1;
+    QListWidget* List1;
+    QListWidget* List2;
+    QPushButton* cmd_start;
+    QPushButton* cmd_print;
+    QPushButton* cmd_zurueck;
+    Zeitplan* ctSchedule1;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void fuelle_objektliste();
+    void fuelle_monatsliste();
+    void schedule_vorbereiten();
+    void schedule_einrichten();
+    // datum_von and datum_bis from the month chosen in List2.
+    void lies_monat();
+    // The start minute of a record: hours times 60 plus minutes.
+    int32_t startminute(const VerlaufDaten& r) const;
+    void faerbe(int16_t zeile, int16_t balken, int32_t status);
+
+    Arbeitsplatz& client;
+    const int32_t& g_auswahl;
+};

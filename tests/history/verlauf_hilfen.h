@@ -1,0 +1,90 @@
+// The history window in tests: a workstation of its own with known status
+// colours and a clock the test sets, recorded message boxes, and a bare
+// server that shows what the window sends.
+#pragma once
+
+#include "client/arbeitsplatz.h"
+#include "client/aufzeichnung.h"
+#include "history/form6.h"
+#include "history/zeitplan.h"
+#include "test_hilfen.h"
+#include "widgets/meldung.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+constexpr int32_t FARBE_BASIS = 0x102030;
+constexpr int32_t farbe_von(int status) { return FARBE_BASIS + status; }
+
+// One bar as the chart holds it.
+struct Balkenbild {
+    int zeile;
+    int32_t start;
+    int32_t ende;
+    std::optional<int32_t> farbe;
+    QString text;
+    bool operator==(const Balkenbild&) const = default;
+};
+
+inline void PrintTo(const Balkenbild& b, std::ostream* os)
+{
+    *os << "{row " << b.zeile << ", " << b.start << ".." << b.ende << ", colour "
+        << (b.farbe ? std::to_string(*b.farbe) : std::string("none")) << ", \"" << b.text.toStdString() << "\"}";
+}
+
+inline std::vector<Balkenbild> balken_von(const Zeitplan& s)
+{
+    std::vector<Balkenbild> liste;
+    for (qsizetype z = 0; z < s.zeilen().size(); ++z)
+        for (const Zeitplan::Balken& b : s.zeilen()[z].balken)
+            liste.push_back({int(z), b.start, b.ende, b.farbe, b.text});
+    return liste;
+}
+
+class VerlaufTest : public testing::Test {
+protected:
+    VerlaufTest()
+    {
+        for (int i = 0; i < ANZ_STATUS; ++i)
+            g.status_liste[i].Farbe = farbe_von(i);
+        f.uhr = [this] { return jetzt; };
+        setze_meldungsanzeige([this](const QString& text, MeldungsSymbol) { meldungen << text; });
+    }
+    ~VerlaufTest() override { setze_meldungsanzeige({}); }
+
+    void verbinde()
+    {
+        client.g_server_ip = QStringLiteral("127.0.0.1");
+        g.g_port = roh.port();
+        client.pruefe_verbindung();
+        ASSERT_EQ(client.winsock_zustand(), sckConnected);
+        ASSERT_FALSE(roh.erwarte(QStringLiteral("HIER_MEIN_NAME")).isEmpty());
+    }
+
+    // What the workstation sent since the last look: a probe sent after it arrives last.
+    QStringList gesendet()
+    {
+        const qsizetype von = roh.gelesen;
+        client.Client_SendMessage(QStringLiteral("PROBE"));
+        EXPECT_FALSE(roh.erwarte(QStringLiteral("PROBE")).isEmpty());
+        return roh.empfangen.mid(von, roh.gelesen - von - 1);
+    }
+
+    void setze_plaetze(const QStringList& namen)
+    {
+        for (qsizetype i = 0; i < namen.size(); ++i)
+            client.mitarbeiter_liste[i].Anzeige = namen[i];
+        client.anz_mitarbeiter = int16_t(namen.size());
+    }
+
+    RohServer roh;
+    Gemeinsam g;
+    Aufzeichnung ui;
+    Arbeitsplatz client{g, ui};
+    int32_t auswahl = 0;
+    QDateTime jetzt{QDate(2026, 12, 15), QTime(15, 0)};
+    Form6 f{client, auswahl};
+    QStringList meldungen;
+};
