@@ -38,3 +38,11 @@ std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chun
         return std::nullopt;
     return std::exchange(puffer, {});
 }
+
+// ---------------------------------------------------------------------------
+// Requests of the workstation
+
+QString status_neu(int32_t platz, int32_t status, const QString& zeit, const QString& info)
+{
+    return nachricht(QStringLiteral("STATUS_NEU"), {QString::number(platz), QString::number(status), zeit, info});
+}

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 inline const QByteArray g_msg_anfang("\x05", 1);
@@ -32,3 +33,9 @@ inline QString schluesselwort(const QString& payload) { return payload.section(Q
 
 // A payload from keyword and fields, TAB between them.
 QString nachricht(const QString& wort, const QStringList& f);
+
+// ---------------------------------------------------------------------------
+// Requests of the workstation
+
+// STATUS_NEU: place index, status number, the workstation's date and time, info text.
+QString status_neu(int32_t platz, int32_t status, const QString& zeit, const QString& info);

@@ -7,10 +7,12 @@
 #include "client/brett_zeichnung.h"
 #include "client/oberflaeche.h"
 #include "common/gemeinsam.h"
+#include "isdn/capi_monitor.h"
 #include "server/form3.h"
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -87,10 +89,11 @@ public:
     Gemeinsam gemeinsam;
     Arbeitsplatz client;
     std::unique_ptr<Form3> form3;
+    CapiMonitor isdn;
     Brettansicht ansicht;
-    int16_t capi_rueckruf = 0;
     int16_t capi_debug = 0;
-    QString capi_bibliothek;  // the ISDN library looked for at start-up
+    QString capi_bibliothek;  // the ISDN library loaded at start-up
+    std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden = lade_capi;
     int16_t geladen = 0;
 
     int32_t g_auswahl = 0;
