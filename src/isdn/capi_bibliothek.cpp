@@ -20,6 +20,9 @@ using get_message_fn = unsigned (*)(unsigned ApplID, unsigned char** Buf);
 // followed into the library's buffer.
 constexpr int MAX_NACHRICHT = 180;
 constexpr int KOPF = 8;
+// CAPI never hands out application id 0: calls for it are refused here, without
+// the library, which writes trace lines for every call it gets.
+constexpr unsigned ILLEGALE_ID = 0x1101;
 
 class CapiBibliothek : public CapiSchnittstelle {
 public:
@@ -37,15 +40,19 @@ public:
         ApplID = id;
         return ergebnis;
     }
-    uint32_t CAPI_RELEASE(uint32_t ApplID) override { return capi20_release(ApplID); }
+    uint32_t CAPI_RELEASE(uint32_t ApplID) override { return ApplID == 0 ? ILLEGALE_ID : capi20_release(ApplID); }
     uint32_t CAPI_PUT_MESSAGE(uint32_t ApplID, const QByteArray& nachricht) override
     {
+        if (ApplID == 0)
+            return ILLEGALE_ID;
         // The library may write into the message; it gets a copy.
         QByteArray kopie = nachricht;
         return capi20_put_message(ApplID, reinterpret_cast<unsigned char*>(kopie.data()));
     }
     uint32_t CAPI_GET_MESSAGE(uint32_t ApplID, QByteArray& nachricht) override
     {
+        if (ApplID == 0)
+            return ILLEGALE_ID;
         unsigned char* puffer = nullptr;
         const unsigned ergebnis = capi20_get_message(ApplID, &puffer);
         if (ergebnis != 0 || puffer == nullptr)

@@ -2,6 +2,7 @@
 // it reads and sends, the telephone status and the call-back.
 #include "isdn/platz.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +220,37 @@ TEST(Nachrichten, NeuesteZeileZuerst)
     p.hole(sim::nachricht(ID, 0x04, 0x82, 2, le32(0x301) + le16(0x3490)));
     EXPECT_EQ(p.zeilen, (QStringList{"09:31:20\tRufbehandlung: Anrufer hat aufgelegt",
                                      "09:30:05\tEingang: <0301234> ruft: <4711>"}));
+}
+
+TEST(Nachrichten, KurzerAnrufLiestNichtsVomVorigen)
+{
+    Platz p;
+    p.anmelden();
+    p.hole(connect_ind(1, 0x301, gerufen("4711") + anrufer(0x21, 0x80, "301234") + REST));
+    // Its calling number lies where the first call's bytes were.
+    p.hole(connect_ind(2, 0x302, gerufen("4711")));
+    EXPECT_EQ(p.zeilen.size(), 1);
+    EXPECT_EQ(p.vst->gesendet.size(), 2);
+    EXPECT_EQ(p.isdn.connect_ind.PLCI, 0x302u);
+    EXPECT_EQ(p.isdn.connect_ind.erhalten, 6);
+}
+
+// ---------------------------------------------------------------------------
+// The platform's library
+
+TEST(Bibliothek, LaedtDieBibliothekDesSystemsUndSonstNichts)
+{
+    EXPECT_NE(lade_capi(standard_capi_pfad()), nullptr);
+    QTemporaryDir ordner;
+    const QString keine = ordner.filePath(QStringLiteral("libcapi20.so.3"));
+    EXPECT_EQ(lade_capi(keine), nullptr);
+    QFile datei(keine);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write("kein ELF");
+    datei.close();
+    EXPECT_EQ(lade_capi(keine), nullptr);
+    // A library without the CAPI calls.
+    EXPECT_EQ(lade_capi(QStringLiteral("libm.so.6")), nullptr);
 }
 
 }  // namespace
