@@ -37,6 +37,7 @@ void CapiMonitor::capi_hole_nachricht()
 {
     if (!capi)
         return;
+    beende_rueckrufe();
     QByteArray m;
     if (capi->CAPI_GET_MESSAGE(capi_appl_id, m) != 0)
         return;
@@ -60,6 +61,11 @@ void CapiMonitor::capi_hole_nachricht()
         disconnect_ind = {capi::lies_32(n, 8), capi::lies_16(n, 12)};
         capi_debug_zeile(QStringLiteral("Rufbehandlung: ") + capi::grund_text(disconnect_ind.Reason));
         sende(capi::disconnect_resp(capi_appl_id, kopf->nummer, disconnect_ind.PLCI));
+        // A call-back that the caller rejected needs no clearing any more.
+        offene_rueckrufe.removeIf([&](const OffenerRueckruf& r) { return r.plci == disconnect_ind.PLCI; });
+        break;
+    case capi::CONNECT_CONF:
+        rueckruf_bestaetigt(*kopf, n);
         break;
     default:
         break;  // confirmations and other indications are dropped
@@ -88,6 +94,37 @@ void CapiMonitor::anruf(QByteArrayView n)
     setze_status_per_telefon(nummern->anrufer, nummern->gerufen);
     sende(capi::alert_req(capi_appl_id, plci));
     sende(capi::connect_resp(capi_appl_id, nummer, plci));
+}
+
+// The CONNECT_CONF of a call-back tells its PLCI; otherwise it is dropped like every confirmation.
+void CapiMonitor::rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView n)
+{
+    if (n.size() < capi::KOPF_LAENGE + 6)
+        return;
+    const auto r = std::find_if(offene_rueckrufe.begin(), offene_rueckrufe.end(),
+                                [&](const OffenerRueckruf& o) { return o.nummer == kopf.nummer && o.plci == 0; });
+    if (r == offene_rueckrufe.end())
+        return;
+    if (capi::lies_16(n, 12) == 0)
+        r->plci = capi::lies_32(n, 8);
+    else
+        offene_rueckrufe.erase(r);  // the call-back was refused: nothing rings
+}
+
+// A call-back rings long enough to be noticed, then it is cleared; one whose
+// PLCI never came is left to the network.
+void CapiMonitor::beende_rueckrufe()
+{
+    const QDateTime t = jetzt();
+    for (auto r = offene_rueckrufe.begin(); r != offene_rueckrufe.end();) {
+        if (r->gewaehlt_um.secsTo(t) < RUFDAUER_S) {
+            ++r;
+            continue;
+        }
+        if (r->plci != 0)
+            sende(capi::disconnect_req(capi_appl_id, r->nummer, r->plci));
+        r = offene_rueckrufe.erase(r);
+    }
 }
 
 void CapiMonitor::capi_debug_zeile(const QString& text)

@@ -8,6 +8,7 @@
 #include "isdn/capi_nachrichten.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -30,8 +31,18 @@ struct DisconnectInd {
     uint16_t Reason = 0;
 };
 
+// A call-back still ringing: its message number, its PLCI once CAPI told it, when it was dialled.
+struct OffenerRueckruf {
+    uint16_t nummer = 0;
+    uint32_t plci = 0;
+    QDateTime gewaehlt_um;
+};
+
 class CapiMonitor {
 public:
+    // How long a call-back rings before it is cleared.
+    static constexpr int RUFDAUER_S = 20;
+
     explicit CapiMonitor(Arbeitsplatz& client);
 
     void capi_anmelden();
@@ -51,6 +62,7 @@ public:
     ConnectInd connect_ind;
     DisconnectInd disconnect_ind;
     int32_t rueckruf_nr = 0;
+    QList<OffenerRueckruf> offene_rueckrufe;
 
     // A new first row of the incoming-call list: time, TAB, text.
     std::function<void(const QString&)> zeige_zeile;
@@ -60,5 +72,7 @@ public:
 
 private:
     void anruf(QByteArrayView nachricht);
+    void rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView nachricht);
+    void beende_rueckrufe();
     void sende(const QByteArray& nachricht);
 };

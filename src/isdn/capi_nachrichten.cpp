@@ -112,6 +112,13 @@ QByteArray connect_req(uint32_t appl_id, uint16_t nummer, const QString& ziel, c
     return b;
 }
 
+QByteArray disconnect_req(uint32_t appl_id, uint16_t nummer, uint32_t plci)
+{
+    QByteArray b = neu(13, appl_id, 0x04, 0x80, nummer);
+    setze_32(b, 8, plci);
+    return b;  // additional info stays empty
+}
+
 std::optional<Rufnummern> lies_rufnummern(QByteArrayView p)
 {
     // Every position read, and every byte a length announces, must lie within p.

@@ -17,6 +17,7 @@ constexpr int KOPF_LAENGE = 8;
 constexpr uint16_t CONNECT_IND = 0x0282;
 constexpr uint16_t INFO_IND = 0x0882;
 constexpr uint16_t DISCONNECT_IND = 0x0482;
+constexpr uint16_t CONNECT_CONF = 0x0281;
 
 struct Kopf {
     uint16_t laenge = 0;
@@ -40,6 +41,7 @@ QByteArray disconnect_resp(uint32_t appl_id, uint16_t nummer, uint32_t plci);
 // The call-back: to nummer, cut or filled with '0' to 12 digits, from msn,
 // cut or filled with blanks to 8.
 QByteArray connect_req(uint32_t appl_id, uint16_t nummer, const QString& ziel, const QString& msn);
+QByteArray disconnect_req(uint32_t appl_id, uint16_t nummer, uint32_t plci);
 
 struct Rufnummern {
     QString anrufer;

@@ -49,7 +49,8 @@ void CapiMonitor::waehle_rueckruf(const QString& nummer, const QString& msn, int
     capi_debug_zeile(QStringLiteral("W\u00E4hle ") + ziel + g_trenner + QStringLiteral(" MSN=") + msn);
     warte(int32_t(sekunden) * 1000);
     ++rueckruf_nr;
-    // The call-back rings at the caller until he rejects it or the network
-    // gives up; that ringing is the acknowledgement, so it is not cleared here.
     sende(capi::connect_req(capi_appl_id, uint16_t(rueckruf_nr), ziel, msn));
+    // The ringing is the acknowledgement: the call is cleared only once it has
+    // rung a while, with the PLCI its CONNECT_CONF brings (the poll).
+    offene_rueckrufe.append({uint16_t(rueckruf_nr), 0, jetzt()});
 }

@@ -192,6 +192,71 @@ TEST(Rueckruf, WartenEndetMitDemProgramm)
 // ---------------------------------------------------------------------------
 // A call from a known number reaches another workstation's board.
 
+// Clearing the call-back: it rings for a while, then goes with the PLCI its confirmation told.
+
+QByteArray connect_conf(int nummer, uint32_t plci, int info) { return sim::nachricht(ID, 0x02, 0x81, nummer, le32(plci) + le16(info)); }
+QByteArray disconnect_req(int nummer, uint32_t plci) { return bytes({13, 0, ID, 0, 0x04, 0x80}) + le16(nummer) + le32(plci) + bytes({0}); }
+
+struct Klingeln : Platz {
+    Klingeln()
+    {
+        anmelden();
+        isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
+        gewaehlt = uhr;
+        vst->gesendet.clear();
+    }
+    // One watchdog run s seconds after the call-back went out.
+    void poll_nach(int s, const QByteArray& n = {})
+    {
+        uhr = gewaehlt.addSecs(s);
+        if (!n.isEmpty())
+            vst->warteschlange.push_back(n);
+        isdn.capi_hole_nachricht();
+    }
+    QDateTime gewaehlt;
+};
+
+TEST(Rueckruf, KlingeltZwanzigSekundenUndWirdDannBeendet)
+{
+    Klingeln p;
+    p.poll_nach(1, connect_conf(1, 0x0501, 0));
+    p.poll_nach(19);
+    EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    p.poll_nach(20);
+    ASSERT_EQ(p.vst->gesendet.size(), 1);
+    EXPECT_EQ(hex(p.vst->gesendet[0].nachricht), hex(disconnect_req(1, 0x0501)));
+    p.poll_nach(40);
+    EXPECT_EQ(p.vst->gesendet.size(), 1);
+}
+
+TEST(Rueckruf, AbgewiesenOderAbgelehntWirdNichtBeendet)
+{
+    {
+        // The caller rejects it: its DISCONNECT_IND is answered, nothing more.
+        Klingeln p;
+        p.poll_nach(1, connect_conf(1, 0x0501, 0));
+        p.poll_nach(5, sim::nachricht(ID, 0x04, 0x82, 9, le32(0x0501) + le16(0x34A9)));
+        p.poll_nach(25);
+        ASSERT_EQ(p.vst->gesendet.size(), 1);
+        EXPECT_EQ(p.vst->gesendet[0].nachricht.mid(4, 2), bytes({0x04, 0x83}));
+    }
+    {
+        // CAPI refused the call-back: nothing rings.
+        Klingeln p;
+        p.poll_nach(1, connect_conf(1, 0x0501, 0x2002));
+        p.poll_nach(25);
+        EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    }
+    {
+        // A confirmation of another request tells nothing about it.
+        Klingeln p;
+        p.poll_nach(1, connect_conf(2, 0x0501, 0));
+        p.poll_nach(25);
+        EXPECT_TRUE(p.vst->gesendet.isEmpty());
+        EXPECT_TRUE(p.isdn.offene_rueckrufe.isEmpty());
+    }
+}
+
 // A workstation at the real server, logged in as the administrator.
 void als_admin_am_server(Platz& p, uint16_t port)
 {
