@@ -68,3 +68,11 @@ QList<VerlaufPaar> lies_hier_verlauf(const QString& payload)
         paare.append({f[i], f[i + 1]});
     return paare;
 }
+
+// ---------------------------------------------------------------------------
+// Requests of the workstation
+
+QString status_neu(int32_t platz, int32_t status, const QString& zeit, const QString& info)
+{
+    return nachricht(QStringLiteral("STATUS_NEU"), {QString::number(platz), QString::number(status), zeit, info});
+}

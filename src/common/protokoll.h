@@ -52,3 +52,8 @@ struct VerlaufPaar {
 // The empty field behind the closing TAB is never taken as a time; a payload
 // without that TAB still yields its last pair.
 QList<VerlaufPaar> lies_hier_verlauf(const QString& payload);
+
+// Requests of the workstation
+
+// STATUS_NEU: place index, status number, the workstation's date and time, info text.
+QString status_neu(int32_t platz, int32_t status, const QString& zeit, const QString& info);

@@ -1,6 +1,5 @@
 #include "mainwindow/main_window.h"
 
-#include "common/datei.h"
 #include "common/protokoll.h"
 #include "common/zahl.h"
 #include "history/form6.h"
@@ -103,10 +102,12 @@ int teile(int a, int b) { return a / b; }
 }  // namespace
 
 Form1::Form1(const QString& programm_ordner, QWidget* parent)
-    : QWidget(parent), client(gemeinsam, *this), capi_bibliothek(QStringLiteral(CAPI_BIBLIOTHEK))
+    : QWidget(parent), client(gemeinsam, *this), isdn(client), capi_bibliothek(standard_capi_pfad())
 {
     gemeinsam.programm_ordner = programm_ordner;
     baue_fenster();
+    client.capi_hole_nachricht = [this] { isdn.capi_hole_nachricht(); };
+    isdn.zeige_zeile = [this](const QString& zeile) { grid_Debug->neue_zeile(zeile, 1); };
 }
 
 Form1::~Form1()
@@ -322,10 +323,15 @@ void Form1::Form_Load()
     lies_geometrie();
     fuelle_seitenliste();
     client.capi_aktiv = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_AKTIV));
-    capi_rueckruf = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_RUECKRUF));
+    isdn.capi_rueckruf = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_RUECKRUF));
     capi_debug = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_DEBUG));
-    if (client.capi_aktiv == 1 && datei_vorhanden(capi_bibliothek) == 0)
-        zeige_meldung(QStringLiteral("Capi nicht vorhanden") + g_trenner + capi_bibliothek);
+    if (client.capi_aktiv == 1) {
+        isdn.capi = capi_laden(capi_bibliothek);
+        if (isdn.capi)
+            isdn.capi_anmelden();
+        else
+            zeige_meldung(QStringLiteral("Capi nicht vorhanden") + g_trenner + capi_bibliothek);
+    }
     zeige_capi();
     List_spalten->raise();
     List_zeilen->raise();
@@ -370,6 +376,8 @@ void Form1::Form_QueryUnload()
     client.schliesse_verbindung();
     client.stoppe_timer();
     client.client_sendet = 0;
+    if (client.capi_aktiv == 1)
+        isdn.capi_abmelden();
     if (lokaler_server_laeuft()) {
         form3->stopp_winsock();
         std::exchange(form3, nullptr)->deleteLater();

@@ -7,6 +7,7 @@
 #include "client/brett_zeichnung.h"
 #include "client/oberflaeche.h"
 #include "common/gemeinsam.h"
+#include "isdn/capi_monitor.h"
 #include "server/form3.h"
 #include "widgets/gfx_frame.h"
 
@@ -14,6 +15,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -94,10 +96,11 @@ public:
     Arbeitsplatz client;
     // Deleted from the event loop only: nothing of it may still be running.
     QPointer<Form3> form3;
+    CapiMonitor isdn;
     Brettansicht ansicht;
-    int16_t capi_rueckruf = 0;
     int16_t capi_debug = 0;
-    QString capi_bibliothek;  // the ISDN library looked for at start-up
+    QString capi_bibliothek;  // the ISDN library loaded at start-up
+    std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden = lade_capi;
     int16_t geladen = 0;
 
     int32_t g_auswahl = 0;

@@ -73,6 +73,8 @@ struct Programmordner {
         auto f = std::make_unique<Form1>(ordner.path());
         f->gemeinsam.g_port = 0;
         f->capi_bibliothek = ordner.filePath(QStringLiteral("capi2032.dll"));
+        if (capi_laden)
+            f->capi_laden = capi_laden;
         f->Form_Load();
         if (timer_aus)
             f->client.stoppe_timer();
@@ -80,6 +82,8 @@ struct Programmordner {
     }
 
     QTemporaryDir ordner;
+    // Stands in for loading the ISDN library at start-up.
+    std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden;
 };
 
 class FensterTest : public testing::Test, public Programmordner {

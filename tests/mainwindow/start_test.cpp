@@ -1,6 +1,7 @@
 // The main window's start-up and shutdown, its login box, and two windows
 // that meet at the server one of them runs.
 #include "fenster_hilfen.h"
+#include "isdn/vermittlung.h"
 #include "mainwindow/sev_grid.h"
 #include "server/crypt_text.h"
 
@@ -53,7 +54,7 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(seiten.last(), QString("> 7990"));
 
     EXPECT_EQ(f->client.capi_aktiv, 0);
-    EXPECT_EQ(f->capi_rueckruf, 0);
+    EXPECT_EQ(f->isdn.capi_rueckruf, 0);
     EXPECT_EQ(f->capi_debug, 0);
     EXPECT_TRUE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
@@ -145,7 +146,7 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     const QString pfad = ordner.filePath("capi2032.dll");
     EXPECT_EQ(meldungen.liste, (std::vector<Meldung>{{"Capi nicht vorhanden\t" + pfad, MeldungsSymbol::keins}}));
     EXPECT_EQ(f->client.capi_aktiv, 1);
-    EXPECT_EQ(f->capi_rueckruf, 1);
+    EXPECT_EQ(f->isdn.capi_rueckruf, 1);
     EXPECT_EQ(f->capi_debug, 1);
     EXPECT_FALSE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
@@ -156,15 +157,55 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     EXPECT_EQ(f->List1->count(), 800);
 }
 
-TEST_F(Start, IsdnMitBibliothekMeldetNichts)
+TEST_F(Start, IsdnMitBibliothekMeldetSichAnUndAmEndeAb)
 {
     setze_ini(ini::CAPI_AKTIV, "1");
-    QFile bibliothek(ordner.filePath("capi2032.dll"));
-    ASSERT_TRUE(bibliothek.open(QIODevice::WriteOnly));
-    bibliothek.close();
+    Vermittlung* vst = nullptr;
+    QString geladen;
+    capi_laden = [&](const QString& pfad) {
+        geladen = pfad;
+        auto v = std::make_unique<Vermittlung>();
+        vst = v.get();
+        return v;
+    };
     auto f = neues_fenster();
     EXPECT_TRUE(meldungen.liste.empty());
+    EXPECT_EQ(geladen, ordner.filePath("capi2032.dll"));
     EXPECT_FALSE(f->label_capi->isHidden());
+    ASSERT_NE(vst, nullptr);
+    EXPECT_EQ(vst->anmeldung, (QList<uint32_t>{3072, 2, 7, 2048}));
+    ASSERT_EQ(vst->gesendet.size(), 1);
+    EXPECT_EQ(vst->gesendet[0].nachricht.mid(4, 2), QByteArray("\x05\x80"));
+
+    // Each watchdog run fetches one message; the incoming-call list shows the newest first.
+    vst->warteschlange = {
+        sim::nachricht(7, 0x05, 0x81, 1, sim::le32(1) + sim::le16(0)),
+        sim::nachricht(7, 0x02, 0x82, 3, sim::le32(0x101) + sim::le16(1) + sim::bytes({3, 0x81, '4', '7', 0, 0, 0})),
+        sim::nachricht(7, 0x04, 0x82, 4, sim::le32(0x101) + sim::le16(0x3490)),
+    };
+    for (int lauf = 0; lauf < 3; ++lauf)
+        f->client.pruefe_verbindung();
+    EXPECT_TRUE(vst->warteschlange.empty());
+    ASSERT_EQ(f->grid_Debug->rowCount(), 2);
+    EXPECT_EQ(f->grid_Debug->text(1, 2), QStringLiteral("Rufbehandlung: Anrufer hat aufgelegt"));
+    EXPECT_EQ(f->grid_Debug->text(2, 2), QStringLiteral("Eingang: <nicht erkannt> ruft: <47>"));
+    EXPECT_EQ(f->grid_Debug->text(1, 1).size(), 8);  // hh:mm:ss
+
+    f->close();
+    EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
+}
+
+TEST_F(Start, IsdnAusLaedtKeineBibliothek)
+{
+    bool geladen = false;
+    capi_laden = [&](const QString&) {
+        geladen = true;
+        return std::unique_ptr<CapiSchnittstelle>();
+    };
+    auto f = neues_fenster();
+    EXPECT_FALSE(geladen);
+    f->close();
+    EXPECT_TRUE(meldungen.liste.empty());
 }
 
 TEST_F(Start, ZweitesLadenStartetKeinenZweitenServer)

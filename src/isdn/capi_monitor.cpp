@@ -1,0 +1,134 @@
+#include "isdn/capi_monitor.h"
+
+#include "client/arbeitsplatz.h"
+#include "common/protokoll.h"
+
+#include <algorithm>
+#include <cstring>
+
+CapiMonitor::CapiMonitor(Arbeitsplatz& c)
+    : client(c), warte([this](int32_t ms) { client.warte(ms); }), jetzt([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void CapiMonitor::capi_anmelden()
+{
+    if (!capi)
+        return;
+    // Result codes are not examined; a failed registration leaves the id 0,
+    // which CAPI refuses at every poll.
+    capi->CAPI_REGISTER(3072, 2, 7, 2048, capi_appl_id);
+    sende(capi::listen_req(capi_appl_id));
+}
+
+void CapiMonitor::capi_abmelden()
+{
+    if (capi)
+        capi->CAPI_RELEASE(capi_appl_id);
+}
+
+void CapiMonitor::sende(const QByteArray& nachricht)
+{
+    if (capi)
+        capi->CAPI_PUT_MESSAGE(capi_appl_id, nachricht);
+}
+
+void CapiMonitor::capi_hole_nachricht()
+{
+    if (!capi)
+        return;
+    beende_rueckrufe();
+    QByteArray m;
+    if (capi->CAPI_GET_MESSAGE(capi_appl_id, m) != 0)
+        return;
+    const auto kopf = capi::lies_kopf(m);
+    if (!kopf)
+        return;
+    capi_kopf = *kopf;
+    // What the header announces, as far as it was received.
+    const QByteArrayView n = QByteArrayView(m).first(std::min<qsizetype>(kopf->laenge, m.size()));
+    switch (kopf->art()) {
+    case capi::CONNECT_IND:
+        anruf(n);
+        break;
+    case capi::INFO_IND:
+        if (n.size() >= 12)
+            sende(capi::info_resp(capi_appl_id, kopf->nummer, capi::lies_32(n, 8)));
+        break;
+    case capi::DISCONNECT_IND:
+        if (n.size() < capi::KOPF_LAENGE + 6)
+            return;
+        disconnect_ind = {capi::lies_32(n, 8), capi::lies_16(n, 12)};
+        capi_debug_zeile(QStringLiteral("Rufbehandlung: ") + capi::grund_text(disconnect_ind.Reason));
+        sende(capi::disconnect_resp(capi_appl_id, kopf->nummer, disconnect_ind.PLCI));
+        // A call-back that the caller rejected needs no clearing any more.
+        offene_rueckrufe.removeIf([&](const OffenerRueckruf& r) { return r.plci == disconnect_ind.PLCI; });
+        break;
+    case capi::CONNECT_CONF:
+        rueckruf_bestaetigt(*kopf, n);
+        break;
+    default:
+        break;  // confirmations and other indications are dropped
+    }
+}
+
+void CapiMonitor::anruf(QByteArrayView n)
+{
+    // The record takes PLCI, CIP value and 100 bytes; a longer message is read from its start.
+    const qsizetype laenge = std::min<qsizetype>(n.size() - capi::KOPF_LAENGE, 6 + ConnectInd::PARAMETER);
+    if (laenge < 6)
+        return;
+    connect_ind = {};
+    connect_ind.PLCI = capi::lies_32(n, 8);
+    connect_ind.CIP = capi::lies_16(n, 12);
+    connect_ind.erhalten = int(laenge - 6);
+    std::memcpy(connect_ind.parameter.data(), n.data() + 14, connect_ind.erhalten);
+
+    const auto nummern = capi::lies_rufnummern(QByteArrayView(connect_ind.parameter.data(), connect_ind.erhalten));
+    if (!nummern)
+        return;
+    const uint16_t nummer = capi_kopf.nummer;
+    const uint32_t plci = connect_ind.PLCI;
+    capi_debug_zeile(QStringLiteral("Eingang: <") + nummern->anrufer + QStringLiteral("> ruft: <") + nummern->gerufen
+                     + QStringLiteral(">"));
+    setze_status_per_telefon(nummern->anrufer, nummern->gerufen);
+    sende(capi::alert_req(capi_appl_id, plci));
+    sende(capi::connect_resp(capi_appl_id, nummer, plci));
+}
+
+// The CONNECT_CONF of a call-back tells its PLCI; otherwise it is dropped like every confirmation.
+void CapiMonitor::rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView n)
+{
+    if (n.size() < capi::KOPF_LAENGE + 6)
+        return;
+    const auto r = std::find_if(offene_rueckrufe.begin(), offene_rueckrufe.end(),
+                                [&](const OffenerRueckruf& o) { return o.nummer == kopf.nummer && o.plci == 0; });
+    if (r == offene_rueckrufe.end())
+        return;
+    if (capi::lies_16(n, 12) == 0)
+        r->plci = capi::lies_32(n, 8);
+    else
+        offene_rueckrufe.erase(r);  // the call-back was refused: nothing rings
+}
+
+// A call-back rings long enough to be noticed, then it is cleared; one whose
+// PLCI never came is left to the network.
+void CapiMonitor::beende_rueckrufe()
+{
+    const QDateTime t = jetzt();
+    for (auto r = offene_rueckrufe.begin(); r != offene_rueckrufe.end();) {
+        if (r->gewaehlt_um.secsTo(t) < RUFDAUER_S) {
+            ++r;
+            continue;
+        }
+        if (r->plci != 0)
+            sende(capi::disconnect_req(capi_appl_id, r->nummer, r->plci));
+        r = offene_rueckrufe.erase(r);
+    }
+}
+
+void CapiMonitor::capi_debug_zeile(const QString& text)
+{
+    if (zeige_zeile)
+        zeige_zeile(jetzt().time().toString(QStringLiteral("hh:mm:ss")) + g_trenner + text);
+}

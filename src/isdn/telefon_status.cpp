@@ -1,0 +1,56 @@
+// The telephone status: the caller's place and the called MSN give the status,
+// sent like the status buttons send it, with the optional call-back.
+#include "client/arbeitsplatz.h"
+#include "common/protokoll.h"
+#include "common/text.h"
+#include "isdn/capi_monitor.h"
+
+#include <QLocale>
+#include <algorithm>
+
+void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString& gerufen)
+{
+    int32_t platz = -1;
+    QString rueckruf;
+    const int anzahl = std::clamp<int>(client.anz_mitarbeiter, 0, ANZ_PLAETZE);
+    for (int k = 0; k < anzahl && !anrufer.isEmpty(); ++k) {
+        if (gleich_ohne_gross_klein(anrufer, client.mitarbeiter_liste[k].Telefon)) {
+            platz = k;
+            rueckruf = client.mitarbeiter_liste[k].Telefon;
+            break;
+        }
+    }
+    // A call without a called number is no call to an office MSN, even where an MSN is empty.
+    int32_t status = -1;
+    QString msn;
+    for (int i = 0; i < ANZ_MSN && !gerufen.isEmpty(); ++i) {
+        if (gleich_ohne_gross_klein(gerufen, client.gemeinsam.msn_liste[i])) {
+            status = i;
+            msn = client.gemeinsam.msn_liste[i];
+            break;
+        }
+    }
+    if (platz < 0 || status < 0)
+        return;
+    const QDateTime zeitpunkt = jetzt();
+    const QLocale ort;
+    const QString zeit = ort.toString(zeitpunkt.date(), QLocale::ShortFormat) + u' '
+                         + ort.toString(zeitpunkt.time(), QLocale::LongFormat);
+    client.Client_SendMessage(status_neu(platz, status, zeit, QStringLiteral("per Telefon")));
+    if (capi_rueckruf == 1)
+        waehle_rueckruf(rueckruf, msn, 10);
+}
+
+void CapiMonitor::waehle_rueckruf(const QString& nummer, const QString& msn, int16_t sekunden)
+{
+    QString ziel = nummer;
+    if (ziel.size() < 12)
+        ziel += QString(12 - ziel.size(), u'0');
+    capi_debug_zeile(QStringLiteral("W\u00E4hle ") + ziel + g_trenner + QStringLiteral(" MSN=") + msn);
+    warte(int32_t(sekunden) * 1000);
+    ++rueckruf_nr;
+    sende(capi::connect_req(capi_appl_id, uint16_t(rueckruf_nr), ziel, msn));
+    // The ringing is the acknowledgement: the call is cleared only once it has
+    // rung a while, with the PLCI its CONNECT_CONF brings (the poll).
+    offene_rueckrufe.append({uint16_t(rueckruf_nr), 0, jetzt()});
+}

@@ -1,0 +1,321 @@
+// The telephone status: which calls set which status, the call-back's request,
+// and a call that reaches a second workstation through a real server.
+#include "common/protokoll.h"
+#include "isdn/platz.h"
+#include "server/server_umgebung.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A workstation connected to a bare server that shows what it sends.
+struct AmServer : Platz {
+    RohServer roh;
+
+    AmServer()
+    {
+        client.g_server_ip = QStringLiteral("127.0.0.1");
+        gemeinsam.g_port = roh.port();
+        client.pruefe_verbindung();
+        EXPECT_EQ(client.winsock_zustand(), sckConnected);
+        EXPECT_FALSE(roh.erwarte(QStringLiteral("HIER_MEIN_NAME")).isEmpty());
+    }
+
+    // What was sent since the last look: a probe sent after it arrives last.
+    QStringList gesendet()
+    {
+        const qsizetype von = roh.gelesen;
+        client.Client_SendMessage(QStringLiteral("PROBE"));
+        EXPECT_FALSE(roh.erwarte(QStringLiteral("PROBE")).isEmpty());
+        return roh.empfangen.mid(von, roh.gelesen - von - 1);
+    }
+};
+
+// Places 12 and 57 share a number, place 80 lies beyond the board received;
+// MSN 3 and 7 are the same number, MSN 5 is empty.
+void richte_ein(Arbeitsplatz& a)
+{
+    a.anz_mitarbeiter = 80;
+    a.mitarbeiter_liste[4].Telefon = QStringLiteral("0891234");
+    a.mitarbeiter_liste[12].Telefon = QStringLiteral("0301234567");
+    a.mitarbeiter_liste[57].Telefon = QStringLiteral("0301234567");
+    a.mitarbeiter_liste[63].Telefon = QStringLiteral("Zentrale");
+    a.mitarbeiter_liste[80].Telefon = QStringLiteral("0401111");
+    a.gemeinsam.msn_liste = {"4710", "4711", "4712", "4713", "4714", "", "4716", "4713", "4718", "4719"};
+}
+
+struct Statusfall {
+    const char* name;
+    const char* anrufer;
+    const char* gerufen;
+    int platz;   // -1: nothing is sent
+    int status;
+};
+
+class Telefon : public testing::TestWithParam<Statusfall> {};
+
+TEST_P(Telefon, SetztDenStatusDesAnrufers)
+{
+    const auto& fall = GetParam();
+    AmServer p;
+    richte_ein(p.client);
+    p.isdn.setze_status_per_telefon(QString::fromUtf8(fall.anrufer), QString::fromUtf8(fall.gerufen));
+    const QStringList f = p.gesendet();
+    if (fall.platz < 0) {
+        EXPECT_TRUE(f.isEmpty()) << f.join(u'|').toStdString();
+        return;
+    }
+    ASSERT_EQ(f.size(), 1);
+    const QStringList felder = f[0].split(u'\t');
+    ASSERT_EQ(felder.size(), 5);
+    EXPECT_EQ(felder[0], QStringLiteral("STATUS_NEU"));
+    EXPECT_EQ(felder[1].toInt(), fall.platz);
+    EXPECT_EQ(felder[2].toInt(), fall.status);
+    EXPECT_TRUE(felder[3].startsWith(QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat) + u' '));
+    EXPECT_EQ(felder[4], QStringLiteral("per Telefon"));
+    // The call-back is off.
+    EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    EXPECT_TRUE(p.gewartet.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Telefon, testing::Values(
+    Statusfall{"bekannt", "0891234", "4712", 4, 2},
+    Statusfall{"erster_von_zwei_plaetzen", "0301234567", "4711", 12, 1},
+    Statusfall{"erste_von_zwei_msn", "0891234", "4713", 4, 3},
+    Statusfall{"ohne_ansehen_der_schreibung", "zentrale", "4710", 63, 0},
+    Statusfall{"unbekannte_nummer", "0301111", "4711", -1, 0},
+    Statusfall{"keine_msn", "0891234", "4715", -1, 0},
+    Statusfall{"hinter_dem_empfangenen_brett", "0401111", "4711", -1, 0},
+    Statusfall{"nicht_erkannt", "nicht erkannt", "4711", -1, 0},
+    Statusfall{"unbekannt", "Unbekannt", "4711", -1, 0},
+    Statusfall{"isdn_hidden", "ISDN Hidden", "4711", -1, 0},
+    // Places without a number exist; an empty caller matches none of them.
+    Statusfall{"leerer_anrufer", "", "4711", -1, 0},
+    // MSN 5 is empty; a call without a called number is no call to it.
+    Statusfall{"ohne_gerufene_nummer", "0891234", "", -1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Telefon, OhneBrettKeinStatusUndKeinRueckruf)
+{
+    AmServer p;
+    richte_ein(p.client);
+    p.client.anz_mitarbeiter = 0;
+    p.isdn.capi_rueckruf = 1;
+    p.isdn.setze_status_per_telefon(QStringLiteral("0891234"), QStringLiteral("4712"));
+    EXPECT_TRUE(p.gesendet().isEmpty());
+    EXPECT_TRUE(p.vst->gesendet.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The call-back
+
+struct Rueckruffall {
+    const char* name;
+    const char* nummer;
+    const char* msn;
+    const char* ziel;      // the 12 digits called
+    const char* absender;  // the 8 characters called from
+    const char* zeile;
+};
+
+class Rueckruf : public testing::TestWithParam<Rueckruffall> {};
+
+TEST_P(Rueckruf, WaehltNachZehnSekunden)
+{
+    const auto& fall = GetParam();
+    Platz p;
+    p.anmelden();
+    const QDateTime anfang = p.uhr;
+    p.isdn.waehle_rueckruf(QString::fromUtf8(fall.nummer), QString::fromUtf8(fall.msn), 10);
+    EXPECT_EQ(p.zeilen, QStringList{QStringLiteral("09:30:05\t") + QString::fromUtf8(fall.zeile)});
+    EXPECT_EQ(p.gewartet, QList<int32_t>{10000});
+    ASSERT_EQ(p.vst->gesendet.size(), 1);
+    EXPECT_EQ(anfang.msecsTo(p.vst->gesendet[0].zeit), 10000);
+    const QByteArray erwartet = bytes({46, 0, ID, 0, 0x02, 0x80, 1, 0, 1, 0, 0, 0, 1, 0, 13, 0x80}) + fall.ziel
+                                + bytes({10, 0x00, 0x80}) + fall.absender + bytes({0, 0, 1, 0, 0, 0, 0});
+    EXPECT_EQ(hex(p.vst->gesendet[0].nachricht), hex(erwartet));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Rueckruf, testing::Values(
+    Rueckruffall{"aufgefuellt", "0301234", "4713", "030123400000", "4713    ", "W\u00E4hle 030123400000\t MSN=4713"},
+    Rueckruffall{"zwoelf_stellen", "030123456789", "4713", "030123456789", "4713    ", "W\u00E4hle 030123456789\t MSN=4713"},
+    Rueckruffall{"laenger_abgeschnitten", "03012345678901", "123456789", "030123456789", "12345678",
+                 "W\u00E4hle 03012345678901\t MSN=123456789"},
+    Rueckruffall{"leere_msn", "0301234", "", "030123400000", "        ", "W\u00E4hle 030123400000\t MSN="}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Rueckruf, NachrichtennummerZaehltDieRueckrufeDesLaufs)
+{
+    Platz p;
+    p.anmelden();
+    p.isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
+    p.isdn.waehle_rueckruf(QStringLiteral("0891234"), QStringLiteral("4711"), 10);
+    ASSERT_EQ(p.vst->gesendet.size(), 2);
+    EXPECT_EQ(p.vst->gesendet[0].nachricht.mid(6, 2), le16(1));
+    EXPECT_EQ(p.vst->gesendet[1].nachricht.mid(6, 2), le16(2));
+    EXPECT_EQ(p.isdn.rueckruf_nr, 2);
+}
+
+TEST(Rueckruf, AnrufMitRueckrufBeantwortetDenAnrufErstDanach)
+{
+    AmServer p;
+    richte_ein(p.client);
+    p.anmelden();
+    p.isdn.capi_rueckruf = 1;
+    p.hole(connect_ind(0x44, 0x0301, gerufen("4711") + anrufer(0x21, 0x80, "891234") + REST));
+    EXPECT_EQ(p.zeilen.size(), 2);
+    EXPECT_EQ(p.letzte_zeile(), QStringLiteral("W\u00E4hle 089123400000\t MSN=4711"));
+    EXPECT_EQ(p.zeilen[1].section(u'\t', 1), QStringLiteral("Eingang: <0891234> ruft: <4711>"));
+    ASSERT_EQ(p.vst->gesendet.size(), 3);
+    EXPECT_EQ(p.vst->gesendet[0].nachricht.mid(4, 2), bytes({0x02, 0x80}));
+    EXPECT_EQ(hex(p.vst->gesendet[1].nachricht), hex(alert_req(0x0301)));
+    EXPECT_EQ(hex(p.vst->gesendet[2].nachricht), hex(connect_resp(0x44, 0x0301)));
+    const QStringList f = p.gesendet();
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_TRUE(f[0].startsWith(QStringLiteral("STATUS_NEU\t4\t1\t")));
+}
+
+TEST(Rueckruf, WartenEndetMitDemProgramm)
+{
+    Platz p;
+    p.anmelden();
+    p.isdn.warte = [&](int32_t ms) { p.client.warte(ms); };
+    QTimer::singleShot(100, [&] { p.gemeinsam.g_ende = 1; });
+    QElapsedTimer uhr;
+    uhr.start();
+    p.isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
+    EXPECT_LT(uhr.elapsed(), 5000);
+}
+
+// ---------------------------------------------------------------------------
+// A call from a known number reaches another workstation's board.
+
+// Clearing the call-back: it rings for a while, then goes with the PLCI its confirmation told.
+
+QByteArray connect_conf(int nummer, uint32_t plci, int info) { return sim::nachricht(ID, 0x02, 0x81, nummer, le32(plci) + le16(info)); }
+QByteArray disconnect_req(int nummer, uint32_t plci) { return bytes({13, 0, ID, 0, 0x04, 0x80}) + le16(nummer) + le32(plci) + bytes({0}); }
+
+struct Klingeln : Platz {
+    Klingeln()
+    {
+        anmelden();
+        isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
+        gewaehlt = uhr;
+        vst->gesendet.clear();
+    }
+    // One watchdog run s seconds after the call-back went out.
+    void poll_nach(int s, const QByteArray& n = {})
+    {
+        uhr = gewaehlt.addSecs(s);
+        if (!n.isEmpty())
+            vst->warteschlange.push_back(n);
+        isdn.capi_hole_nachricht();
+    }
+    QDateTime gewaehlt;
+};
+
+TEST(Rueckruf, KlingeltZwanzigSekundenUndWirdDannBeendet)
+{
+    Klingeln p;
+    p.poll_nach(1, connect_conf(1, 0x0501, 0));
+    p.poll_nach(19);
+    EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    p.poll_nach(20);
+    ASSERT_EQ(p.vst->gesendet.size(), 1);
+    EXPECT_EQ(hex(p.vst->gesendet[0].nachricht), hex(disconnect_req(1, 0x0501)));
+    p.poll_nach(40);
+    EXPECT_EQ(p.vst->gesendet.size(), 1);
+}
+
+TEST(Rueckruf, AbgewiesenOderAbgelehntWirdNichtBeendet)
+{
+    {
+        // The caller rejects it: its DISCONNECT_IND is answered, nothing more.
+        Klingeln p;
+        p.poll_nach(1, connect_conf(1, 0x0501, 0));
+        p.poll_nach(5, sim::nachricht(ID, 0x04, 0x82, 9, le32(0x0501) + le16(0x34A9)));
+        p.poll_nach(25);
+        ASSERT_EQ(p.vst->gesendet.size(), 1);
+        EXPECT_EQ(p.vst->gesendet[0].nachricht.mid(4, 2), bytes({0x04, 0x83}));
+    }
+    {
+        // CAPI refused the call-back: nothing rings.
+        Klingeln p;
+        p.poll_nach(1, connect_conf(1, 0x0501, 0x2002));
+        p.poll_nach(25);
+        EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    }
+    {
+        // A confirmation of another request tells nothing about it.
+        Klingeln p;
+        p.poll_nach(1, connect_conf(2, 0x0501, 0));
+        p.poll_nach(25);
+        EXPECT_TRUE(p.vst->gesendet.isEmpty());
+        EXPECT_TRUE(p.isdn.offene_rueckrufe.isEmpty());
+    }
+}
+
+// A workstation at the real server, logged in as the administrator.
+void als_admin_am_server(Platz& p, uint16_t port)
+{
+    p.client.g_server_ip = QStringLiteral("127.0.0.1");
+    p.gemeinsam.g_port = port;
+    p.client.pruefe_verbindung();
+    ASSERT_EQ(p.client.winsock_zustand(), sckConnected);
+    p.client.Client_SendMessage(::nachricht(QStringLiteral("LOGIN"), {QString(), QString(), QStringLiteral("1")}));
+    ASSERT_TRUE(warte_bis([&] { return p.ui.anzahl(QStringLiteral("login_angenommen")) > 0; }));
+}
+
+TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
+{
+    ServerUmgebung u;
+    Platz isdn_platz;  // the workstation with the ISDN card
+    Platz andere;
+    isdn_platz.client.g_server_ip = QStringLiteral("127.0.0.1");
+    isdn_platz.gemeinsam.g_port = u.port();
+    isdn_platz.client.pruefe_verbindung();
+    ASSERT_EQ(isdn_platz.client.winsock_zustand(), sckConnected);
+
+    // The administrator at the other workstation stores a number with place 5 and the MSNs.
+    als_admin_am_server(andere, u.port());
+    andere.client.Client_SendMessage(QStringLiteral("MITARBEITER_\u00C4NDERN\t5\tMeier\tAnna\tanna\tAnna M.\t0301234567\tVertrieb\t0\t0\t0"));
+    andere.client.Client_SendMessage(QStringLiteral("NEUE_MSN\t4710\t4711\t4712\t4713\t4714\t4715\t4716\t4717\t4718\t4719"));
+    ASSERT_TRUE(warte_bis([&] { return isdn_platz.gemeinsam.msn_liste[3] == QStringLiteral("4713"); }));
+    ASSERT_TRUE(warte_bis([&] { return andere.client.mitarbeiter_liste[5].Telefon == QStringLiteral("0301234567"); }));
+
+    // The board reaches the ISDN workstation with its login.
+    als_admin_am_server(isdn_platz, u.port());
+    ASSERT_GE(isdn_platz.client.anz_mitarbeiter, 6);
+    ASSERT_EQ(isdn_platz.client.mitarbeiter_liste[5].Telefon, QStringLiteral("0301234567"));
+
+    // The watchdog's run fetches the call: a national number without its zero, to MSN 3.
+    isdn_platz.anmelden();
+    isdn_platz.isdn.capi_rueckruf = 1;
+    isdn_platz.client.capi_aktiv = 1;
+    isdn_platz.client.capi_hole_nachricht = [&] { isdn_platz.isdn.capi_hole_nachricht(); };
+    isdn_platz.vst->warteschlange.push_back(
+        connect_ind(0x21, 0x0101, gerufen("4713") + anrufer(0x21, 0x80, "301234567") + REST));
+    isdn_platz.client.pruefe_verbindung();
+
+    ASSERT_TRUE(warte_bis([&] { return andere.client.mitarbeiter_liste[5].Status == 3; }));
+    EXPECT_EQ(andere.client.mitarbeiter_liste[5].Notiz, QStringLiteral("per Telefon"));
+    EXPECT_EQ(andere.ui.anzahl(QStringLiteral("zeichne_zelle 5")), 1);
+
+    // The call-back about ten seconds after the call came, then the call's own answers.
+    const auto& g = isdn_platz.vst->gesendet;
+    ASSERT_EQ(g.size(), 3);
+    ASSERT_EQ(isdn_platz.vst->abgeholt_um.size(), 1);
+    const qint64 spaeter = isdn_platz.vst->abgeholt_um[0].msecsTo(g[0].zeit);
+    EXPECT_GE(spaeter, 10000);
+    EXPECT_LT(spaeter, 11000);
+    EXPECT_EQ(g[0].nachricht.mid(4, 4), bytes({0x02, 0x80, 1, 0}));
+    EXPECT_EQ(g[0].nachricht.mid(16, 12), QByteArray("030123456700"));
+    EXPECT_EQ(g[0].nachricht.mid(31, 8), QByteArray("4713    "));
+    EXPECT_EQ(hex(g[1].nachricht), hex(alert_req(0x0101)));
+    EXPECT_EQ(hex(g[2].nachricht), hex(connect_resp(0x21, 0x0101)));
+    EXPECT_EQ(isdn_platz.zeilen.size(), 2);
+}
+
+}  // namespace
