@@ -18,15 +18,6 @@ namespace {
 
 const QDate TAG_NULL(1899, 12, 30);
 
-template <typename T>
-T* neu(QWidget* eltern, const QString& name, int links, int oben, int breite, int hoehe)
-{
-    T* w = new T(eltern);
-    w->setObjectName(name);
-    setze_twips(w, links, oben, breite, hoehe);
-    return w;
-}
-
 // The row of the selected item, -1 when none is selected.
 int gewaehlt(const QListWidget* liste)
 {

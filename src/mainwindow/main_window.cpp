@@ -25,15 +25,6 @@ namespace {
 
 constexpr int32_t FENSTER_FARBE = 0xC0C0C0;
 
-template <typename T>
-T* neu(QWidget* eltern, const QString& name, int links, int oben, int breite, int hoehe)
-{
-    T* w = new T(eltern);
-    w->setObjectName(name);
-    setze_twips(w, links, oben, breite, hoehe);
-    return w;
-}
-
 QLabel* neues_label(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
 {
     QLabel* label = neu<QLabel>(eltern, name, l, o, b, h);

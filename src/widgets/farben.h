@@ -26,6 +26,16 @@ void setze_knopffarbe(QWidget* knopf, int32_t farbe);
 
 // Geometry in twips, 15 to a pixel.
 void setze_twips(QWidget* w, int links, int oben, int breite, int hoehe);
+
+// A new control with its name and its place in twips.
+template <typename T>
+T* neu(QWidget* eltern, const QString& name, int links, int oben, int breite, int hoehe)
+{
+    T* w = new T(eltern);
+    w->setObjectName(name);
+    setze_twips(w, links, oben, breite, hoehe);
+    return w;
+}
 struct Twips {
     int links, oben, breite, hoehe;
 };
