@@ -10,33 +10,41 @@
 
 namespace {
 
-// What one round of the event loop sends to a socket is gathered by the kernel
-// and goes out as full segments when the round is over, instead of one small
-// segment, with the receiver's wake-up, per hand-over.
+// What one round of the event loop sends to a socket beyond its first hand-over
+// is gathered by the kernel and goes out as full segments when the round is
+// over, instead of one small segment, with the receiver's wake-up, per
+// hand-over. A single message per round (a status change) goes out at once.
 class Runde {
 public:
-    void sammle(QAbstractSocket* s)
+    void vor_uebergabe(QAbstractSocket* s)
     {
-        if (gesammelt.contains(s))
-            return;
-        setze(s, 1);
-        if (gesammelt.isEmpty())
-            QTimer::singleShot(0, [this] { gib_frei(); });
-        gesammelt.insert(s, s);
+        const auto it = sockets.find(s);
+        if (it == sockets.end()) {
+            if (sockets.isEmpty())
+                QTimer::singleShot(0, [this] { gib_frei(); });
+            sockets.insert(s, {s, false});
+        } else if (!it->gesammelt && it->socket) {
+            setze(s, 1);
+            it->gesammelt = true;
+        }
     }
 
 private:
+    struct Eintrag {
+        QPointer<QAbstractSocket> socket;
+        bool gesammelt;
+    };
     static void setze(QAbstractSocket* s, int an)
     {
         setsockopt(int(s->socketDescriptor()), IPPROTO_TCP, TCP_CORK, &an, sizeof an);
     }
     void gib_frei()
     {
-        for (const QPointer<QAbstractSocket>& s : std::exchange(gesammelt, {}))
-            if (s)
-                setze(s, 0);
+        for (const Eintrag& e : std::exchange(sockets, {}))
+            if (e.gesammelt && e.socket)
+                setze(e.socket, 0);
     }
-    QHash<QAbstractSocket*, QPointer<QAbstractSocket>> gesammelt;
+    QHash<QAbstractSocket*, Eintrag> sockets;
 };
 
 Runde runde;
@@ -99,7 +107,7 @@ void Sendeschlange::gib_weiter()
             break;
         const QByteArray teil = ausgang.takeFirst();
         ausgang_bytes -= teil.size();
-        runde.sammle(ziel);
+        runde.vor_uebergabe(ziel);
         qint64 n = ::send(int(ziel->socketDescriptor()), teil.constData(), size_t(teil.size()),
                           MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
