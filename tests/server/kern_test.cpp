@@ -69,13 +69,13 @@ TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
     u.server->grenzen.max_stillstand_ms = 300;
     auto chef = u.anmelden(QStringLiteral("chef"), QStringLiteral("c"));
     auto stumm = verstummt(u);
+    auto neu = u.verbinde();  // connected now, so that no later connection takes the silent one's entry
     // More than the socket buffers of a loopback connection hold.
     for (int i = 0; i < 80; ++i) {
         u.server->Server_SendMessage(QStringLiteral("FUELLUNG\t") + QString(200'000, QChar('f')), -1, -1);
         warte_bis([&] { return chef->mit_wort(QStringLiteral("FUELLUNG")).size() == i + 1; });
     }
     // A login in the middle of it gets its board and its answer.
-    auto neu = u.verbinde();
     neu->sende(QStringLiteral("LOGIN\tchef\tc\t0"));
     EXPECT_TRUE(neu->erwarte(QStringLiteral("LOGIN_STATUS"), 10000).startsWith(QStringLiteral("LOGIN_STATUS\t0")));
     chef->sende(QStringLiteral("INFO_NEU\t3\tnoch da"));
