@@ -1,6 +1,6 @@
 #include "history/form6.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "history/zeitplan.h"
 #include "widgets/farben.h"

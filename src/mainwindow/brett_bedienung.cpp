@@ -2,7 +2,7 @@
 // moves, and the page and geometry choices.
 #include "mainwindow/main_window.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "history/form6.h"
 #include "mainwindow/brett_grid.h"
@@ -132,7 +132,7 @@ void Form1::tauschen()
         return;
     }
     client.Client_SendMessage(
-        nachricht(QStringLiteral("TAUSCHEN"), {QString::number(g_kopie_von), QString::number(g_kopie_nach)}));
+        baue_tauschen(g_kopie_von, g_kopie_nach));
     g_kopie_von = -1;
     g_kopie_nach = -1;
 }
@@ -147,14 +147,13 @@ void Form1::SonicClick1_Click(int k)
     const QDateTime jetzt = QDateTime::currentDateTime();
     const QLocale ort;
     const QString zeit = ort.toString(jetzt.date(), QLocale::ShortFormat) + u' ' + ort.toString(jetzt.time(), QLocale::LongFormat);
-    client.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"),
-                                        {QString::number(g_auswahl), QString::number(k), zeit, txt_info->text()}));
+    client.Client_SendMessage(baue_status_neu(g_auswahl, k, zeit, txt_info->text()));
 }
 
 void Form1::cmd_info_Click()
 {
     frame_status->hide();
-    client.Client_SendMessage(nachricht(QStringLiteral("INFO_NEU"), {QString::number(g_auswahl), txt_info->text()}));
+    client.Client_SendMessage(baue_info_neu(g_auswahl, txt_info->text()));
     txt_info->clear();
 }
 

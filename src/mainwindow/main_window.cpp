@@ -1,6 +1,6 @@
 #include "mainwindow/main_window.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "history/form6.h"
 #include "mainwindow/sev_grid.h"
@@ -521,8 +521,7 @@ void Form1::sevLabel6_Click()
 void Form1::cmd_anmelden_Click()
 {
     const bool admin = check_admin->isChecked();
-    client.Client_SendMessage(nachricht(QStringLiteral("LOGIN"), {txt_login->text(), txt_Passwort->text(),
-                                                                  admin ? QStringLiteral("1") : QStringLiteral("0")}));
+    client.Client_SendMessage(baue_login(txt_login->text(), txt_Passwort->text(), admin));
     client.g_login_name = txt_login->text();
     client.g_passwort = txt_Passwort->text();
 }

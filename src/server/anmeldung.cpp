@@ -1,17 +1,17 @@
 // Logins and passwords.
 #include "server/form3.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
 #include "server/crypt_text.h"
 
 void Form3::pruefe_login(const QString& msg, int16_t index)
 {
-    const QStringList f = felder(msg);
-    const QString login = feld(f, 1);
-    const QString passwort = feld(f, 2);
-    const int16_t admin = zahl_oder_0<int16_t>(feld(f, 3));
+    const LoginAnfrage anfrage = lies_login(felder(msg));
+    const QString& login = anfrage.login;
+    const QString& passwort = anfrage.passwort;
+    const int16_t admin = anfrage.admin;
 
     int16_t code = 0;
     int16_t fremdsehen = 0, einstellen = 0, status = 0;
@@ -48,31 +48,28 @@ void Form3::pruefe_login(const QString& msg, int16_t index)
                 sende_alle_mitarbeiter(index);
         }
     }
-    Server_SendMessage(nachricht(QStringLiteral("LOGIN_STATUS"),
-                                 {QString::number(code), QString::number(fremdsehen), QString::number(einstellen),
-                                  anzeige, zeit, QString::number(status), QString::number(lnr), notiz}),
-                       index, -1);
+    Server_SendMessage(baue_login_status({code, fremdsehen, einstellen, anzeige, zeit, status, lnr, notiz}), index, -1);
 }
 
 void Form3::setze_passwort(const QString& msg, int16_t index)
 {
-    const QStringList f = felder(msg);
-    const int32_t lnr = zahl_oder_0<int32_t>(feld(f, 1));
-    const QString neu = feld(f, 2);
+    const PwNeu anfrage = lies_pw_neu(felder(msg));
+    const int32_t lnr = anfrage.lnr;
+    const QString& neu = anfrage.passwort;
     if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Passwort = ? WHERE LNr = ?"),
                          {verschluesseln(neu, gemeinsam.g_schluessel), lnr}) == 1)
-        Server_SendMessage(nachricht(QStringLiteral("PW_NEU_OK"), {neu}), index, -1);
+        Server_SendMessage(baue_pw_neu_ok(neu), index, -1);
 }
 
 void Form3::setze_admin_pw(const QString& msg, int16_t index)
 {
-    const QStringList f = felder(msg);
-    const QString alt = feld(f, 1);
-    const QString neu = feld(f, 2);
+    const NeuesPasswort anfrage = lies_neues_passwort(felder(msg));
+    const QString& alt = anfrage.alt;
+    const QString& neu = anfrage.neu;
     if (!gleich_ohne_gross_klein(admin_pw, alt))
         return;
     if (db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"), {verschluesseln(neu, gemeinsam.g_schluessel)}) != 1)
         return;
-    Server_SendMessage(nachricht(QStringLiteral("ADMIN_PW_NEU"), {neu}), index, -1);
+    Server_SendMessage(baue_admin_pw_neu(neu), index, -1);
     admin_pw = neu;
 }

@@ -1,7 +1,7 @@
 // The move of a place: two rows exchange everything but their key.
 #include "server/form3.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/zahl.h"
 
 namespace {
@@ -22,12 +22,6 @@ constexpr Spalte tausch_spalten[] = {
 QString zelle(const Tabelle& t, int spalte)
 {
     return !t.isEmpty() && spalte < t[0].size() ? t[0][spalte] : QString();
-}
-
-// The place index as the dispatch read it when it admitted the request, + 1.
-int32_t lnr_aus(const QString& feld)
-{
-    return zahl_oder_0<int32_t>(feld) + 1;
 }
 
 Anweisung schreibe_zeile(const Tabelle& von, int32_t lnr)
@@ -62,23 +56,13 @@ void uebernimm(MitarbeiterDaten& m, const Tabelle& t)
     m.Notiz = zelle(t, 5);
 }
 
-QString mitarbeiter_aendern(int32_t platz, const Tabelle& t)
-{
-    QStringList f{QString::number(platz)};
-    for (int s : {1, 2, 3, 7, 13, 8})
-        f.append(zelle(t, s));
-    for (int s : {14, 15, 16})
-        f.append(QString::number(zahl_oder_0<int16_t>(zelle(t, s))));
-    return nachricht(QStringLiteral("MITARBEITER_\u00C4NDERN"), f);
-}
-
 }  // namespace
 
 void Form3::tausche_mitarbeiter(const QString& msg, int16_t)
 {
-    const QStringList f = felder(msg);
-    const int32_t quelle_lnr = lnr_aus(feld(f, 1));
-    const int32_t ziel_lnr = lnr_aus(feld(f, 2));
+    const Tauschen anfrage = lies_tauschen(felder(msg));
+    const int32_t quelle_lnr = anfrage.quelle + 1;
+    const int32_t ziel_lnr = anfrage.ziel + 1;
     const QString abfrage = QStringLiteral("SELECT * FROM tab_Mitarbeiter WHERE LNr = ?");
     Tabelle ziel_zeile, quell_zeile;
     const int32_t ziel_anzahl = db.hole_daten(ziel_zeile, abfrage, {ziel_lnr});
@@ -97,12 +81,9 @@ void Form3::tausche_mitarbeiter(const QString& msg, int16_t)
         letztes_objekt = int16_t(ziel);
     tausche_login(quelle, ziel);
 
-    auto neuer_status = [this](int32_t platz) {
+    for (const int32_t platz : {quelle, ziel}) {
         const MitarbeiterDaten& m = db_mitarbeiter[platz];
-        return nachricht(QStringLiteral("NEUER_STATUS"), {QString::number(platz), QString::number(m.Status), m.Zeit, m.Notiz});
-    };
-    Server_SendMessage(mitarbeiter_aendern(quelle, ziel_zeile), -1, -1);
-    Server_SendMessage(neuer_status(quelle), -1, -1);
-    Server_SendMessage(mitarbeiter_aendern(ziel, quell_zeile), -1, -1);
-    Server_SendMessage(neuer_status(ziel), -1, -1);
+        Server_SendMessage(baue_mitarbeiter_aendern(platz, m), -1, -1);
+        Server_SendMessage(baue_neuer_status(platz, m.Status, m.Zeit, m.Notiz), -1, -1);
+    }
 }

@@ -3,7 +3,7 @@
 #include "aufzeichnung.h"
 #include "client/arbeitsplatz.h"
 #include "common/farbe.h"
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zeit.h"
 #include "server/crypt_text.h"

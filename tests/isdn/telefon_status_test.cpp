@@ -1,6 +1,6 @@
 // The telephone status: which calls set which status, the call-back's request,
 // and a call that reaches a second workstation through a real server.
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "isdn/platz.h"
 #include "server/server_umgebung.h"
 

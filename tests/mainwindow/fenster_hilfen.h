@@ -3,7 +3,7 @@
 #pragma once
 
 #include "client/ini_datei.h"
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "mainwindow/main_window.h"
 #include "server/datenbank.h"

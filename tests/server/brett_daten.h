@@ -2,7 +2,7 @@
 // second connection, with a fixed clock and helpers to log in and to sync.
 #pragma once
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "server/crypt_text.h"
 #include "server/datenbank.h"
 #include "server_umgebung.h"
