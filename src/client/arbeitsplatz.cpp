@@ -98,12 +98,6 @@ int16_t Arbeitsplatz::winsock_zustand() const
     return sckError;
 }
 
-bool Arbeitsplatz::ist_server() const
-{
-    // Only a value that reads as exactly 1: "1.4" does not make a server.
-    return lies_wert(ini.lese_ini(ini::IST_SERVER)) == 1.0;
-}
-
 void Arbeitsplatz::timer_tick()
 {
     if (gemeinsam.g_ende == 1)
@@ -148,7 +142,7 @@ void Arbeitsplatz::pruefe_verbindung()
         ui.zeige_server_farbe(FARBE_ROT);
         break;
     }
-    if (capi_aktiv != 0) {
+    if (einstellungen.capi_aktiv() != 0) {
         if (capi_hole_nachricht)
             capi_hole_nachricht();
         ui.zeige_capi_farbe(FARBE_GRUEN);
@@ -171,12 +165,11 @@ void Arbeitsplatz::verbinde_server()
     while (Winsock1.state() != QAbstractSocket::UnconnectedState && gemeinsam.g_ende != 1
            && anfang.secsTo(QDateTime::currentDateTime()) <= 5);
 
-    if (g_server_ip.isEmpty()) {
+    if (einstellungen.server_ip().isEmpty()) {
         ui.meldung(QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
                                   "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
         ui.zeige_einstellungen();
-        // Only a value that reads as exactly 1 counts; 1.4 or 0.6 do not.
-        if (ist_server()) {
+        if (einstellungen.ist_server()) {
             if (!ui.lokaler_server_laeuft())
                 ui.starte_lokalen_server();
         } else if (ui.lokaler_server_laeuft()) {
@@ -184,12 +177,12 @@ void Arbeitsplatz::verbinde_server()
         }
     }
     // The address just stored in the settings window is used at once.
-    if (gemeinsam.g_ende == 1 || g_server_ip.isEmpty()) {
+    if (gemeinsam.g_ende == 1 || einstellungen.server_ip().isEmpty()) {
         verbinde_aktiv = gemeinsam.g_ende == 1 ? 1 : 0;
         return;
     }
     winsock_fehler = false;
-    Winsock1.connectToHost(g_server_ip, gemeinsam.g_port);
+    Winsock1.connectToHost(einstellungen.server_ip(), gemeinsam.g_port);
     const QDateTime start = QDateTime::currentDateTime();
     do {
         warte(100);

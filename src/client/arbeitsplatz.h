@@ -3,7 +3,7 @@
 // and the logged-in user's state.
 #pragma once
 
-#include "client/ini_datei.h"
+#include "client/einstellungen.h"
 #include "client/oberflaeche.h"
 #include "common/gemeinsam.h"
 #include "common/sendeschlange.h"
@@ -48,17 +48,13 @@ public:
     void empfange_daten(const QByteArray& daten);
     void verarbeite_antwort(const QString& payload);
     int16_t winsock_zustand() const;
-    // IST_SERVER of the settings file: this workstation runs the board server.
-    bool ist_server() const;
     // Shutdown: the socket closed, nothing waited for.
     void schliesse_verbindung();
 
     Gemeinsam& gemeinsam;
     Oberflaeche& ui;
-    IniDatei ini;
+    Einstellungen einstellungen;
     QTcpSocket Winsock1;
-    QString g_server_ip;
-    int16_t capi_aktiv = 0;
     std::function<void()> capi_hole_nachricht;  // one ISDN event per watchdog run
     // Seconds since midnight; tests set the clock.
     std::function<float()> tageszeit;

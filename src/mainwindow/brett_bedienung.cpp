@@ -242,8 +242,8 @@ void Form1::lies_geometrie()
         List_zeilen->addItem(QString::number(zeilen_an(p)));
     zeige_alle_eintraege(List_spalten);
     zeige_alle_eintraege(List_zeilen);
-    const int spalten = position_aus(client.ini.lese_ini(ini::ANZ_SPALTEN), 5, SPALTEN_ANZAHL);
-    const int zeilen = position_aus(client.ini.lese_ini(ini::ANZ_ZEILEN), 6, ZEILEN_ANZAHL);
+    const int spalten = position_aus(client.einstellungen.lese(ini::ANZ_SPALTEN), 5, SPALTEN_ANZAHL);
+    const int zeilen = position_aus(client.einstellungen.lese(ini::ANZ_ZEILEN), 6, ZEILEN_ANZAHL);
     ansicht.g_anz_spalten = int16_t(spalten_an(spalten));
     cmd_zeile_spalte[0]->setText(QString::number(ansicht.g_anz_spalten));
     ansicht.g_anz_zeilen = int16_t(zeilen_an(zeilen));
@@ -279,7 +279,7 @@ void Form1::lege_zaehlliste_fest(bool spalten, int position)
     else
         ansicht.g_anz_zeilen = int16_t(zeilen_an(position));
     ansicht.g_anz_zellen = int16_t(ansicht.g_anz_zeilen * ansicht.g_anz_spalten);
-    client.ini.schreibe_ini(spalten ? ini::ANZ_SPALTEN : ini::ANZ_ZEILEN, QString::number(position));
+    client.einstellungen.schreibe(spalten ? ini::ANZ_SPALTEN : ini::ANZ_ZEILEN, QString::number(position));
     cmd_zeile_spalte[spalten ? 0 : 1]->setText(QString::number(spalten ? ansicht.g_anz_spalten : ansicht.g_anz_zeilen));
     (spalten ? List_spalten : List_zeilen)->hide();
     fuelle_seitenliste();

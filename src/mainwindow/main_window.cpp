@@ -302,21 +302,16 @@ void Form1::Form_Load()
         return;
     geladen = 1;
     // Port and markers are set up where the shared state is made.
-    client.ini.g_ini_datei = QDir(gemeinsam.programm_ordner).filePath(ini::DATEINAME);
-    const QString schluessel = client.ini.lese_ini(ini::SCHLUESSEL);
-    gemeinsam.g_schluessel = schluessel.isEmpty() ? STANDARD_SCHLUESSEL : schluessel;
-    if (zahl_oder_0<int16_t>(client.ini.lese_ini(ini::IST_SERVER)) == 1) {
-        client.g_server_ip = QStringLiteral("localhost");
+    Einstellungen& e = client.einstellungen;
+    e.setze_ordner(gemeinsam.programm_ordner);
+    e.lies_start();
+    gemeinsam.g_schluessel = e.schluessel().isEmpty() ? STANDARD_SCHLUESSEL : e.schluessel();
+    if (e.ist_server())
         starte_lokalen_server();
-    } else {
-        client.g_server_ip = client.ini.lese_ini(ini::SERVER_IP);
-    }
     lies_geometrie();
     fuelle_seitenliste();
-    client.capi_aktiv = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_AKTIV));
-    isdn.capi_rueckruf = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_RUECKRUF));
-    capi_debug = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_DEBUG));
-    if (client.capi_aktiv == 1) {
+    isdn.capi_rueckruf = e.capi_rueckruf();
+    if (e.capi_aktiv() == 1) {
         isdn.capi = capi_laden(capi_bibliothek);
         if (isdn.capi)
             isdn.capi_anmelden();
@@ -367,7 +362,7 @@ void Form1::Form_QueryUnload()
     client.schliesse_verbindung();
     client.stoppe_timer();
     client.client_sendet = 0;
-    if (client.capi_aktiv == 1)
+    if (client.einstellungen.capi_aktiv() == 1)
         isdn.capi_abmelden();
     if (lokaler_server_laeuft()) {
         form3->stopp_winsock();
@@ -379,7 +374,7 @@ void Form1::cmd_settings_Click()
 {
     // The settings window itself is not part of this program yet; the role is re-read all the same.
     verlauf_layout();
-    const bool server = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::IST_SERVER)) == 1;
+    const bool server = client.einstellungen.ist_server();
     if (!server && lokaler_server_laeuft())
         stoppe_lokalen_server();
     else if (server && !lokaler_server_laeuft())
@@ -469,7 +464,7 @@ void Form1::Form_Resize()
 void Form1::verlauf_layout()
 {
     const int d = twips_von(Frame2).hoehe - twips_von(grid_verlauf).oben - 160;
-    if (capi_debug == 0) {
+    if (client.einstellungen.capi_debug() == 0) {
         if (d < 0)
             return;
         setze_hoehe(grid_verlauf, d);
@@ -502,8 +497,9 @@ void Form1::debug_spalten()
 
 void Form1::zeige_capi()
 {
-    label_capi->setVisible(client.capi_aktiv == 1);
-    setze_hoehe(label_server, client.capi_aktiv == 1 ? 255 : 495);
+    const bool aktiv = client.einstellungen.capi_aktiv() == 1;
+    label_capi->setVisible(aktiv);
+    setze_hoehe(label_server, aktiv ? 255 : 495);
 }
 
 void Form1::check_admin_Click()

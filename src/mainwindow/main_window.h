@@ -98,7 +98,6 @@ public:
     QPointer<Form3> form3;
     CapiMonitor isdn;
     Brettansicht ansicht;
-    int16_t capi_debug = 0;
     QString capi_bibliothek;  // the ISDN library loaded at start-up
     std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden = lade_capi;
     int16_t geladen = 0;

@@ -56,7 +56,7 @@ protected:
 
     void verbinde()
     {
-        client.g_server_ip = QStringLiteral("127.0.0.1");
+        client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
         g.g_port = roh.port();
         client.pruefe_verbindung();
         ASSERT_EQ(client.winsock_zustand(), sckConnected);

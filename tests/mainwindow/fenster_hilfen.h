@@ -102,7 +102,7 @@ protected:
 // The watchdog's run against a server on this port.
 inline void verbinde(Form1& f, uint16_t port, const QString& ip = QStringLiteral("127.0.0.1"))
 {
-    f.client.g_server_ip = ip;
+    f.client.einstellungen.setze_server_ip(ip);
     f.gemeinsam.g_port = port;
     f.client.pruefe_verbindung();
     ASSERT_EQ(f.client.winsock_zustand(), sckConnected);

@@ -1,6 +1,7 @@
 // The main window's start-up and shutdown, its login box, and two windows
 // that meet at the server one of them runs.
 #include "fenster_hilfen.h"
+#include "ist_server_faelle.h"
 #include "isdn/vermittlung.h"
 #include "mainwindow/sev_grid.h"
 #include "server/crypt_text.h"
@@ -33,7 +34,7 @@ class Start : public FensterTest {};
 TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
 {
     auto f = neues_fenster();
-    EXPECT_TRUE(f->client.g_server_ip.isEmpty());
+    EXPECT_TRUE(f->client.einstellungen.server_ip().isEmpty());
     EXPECT_FALSE(f->lokaler_server_laeuft());
     EXPECT_EQ(f->form3, nullptr);
     EXPECT_EQ(f->ansicht.g_anz_spalten, 2);
@@ -53,9 +54,9 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(seiten[1], QString("> 10"));
     EXPECT_EQ(seiten.last(), QString("> 7990"));
 
-    EXPECT_EQ(f->client.capi_aktiv, 0);
+    EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 0);
     EXPECT_EQ(f->isdn.capi_rueckruf, 0);
-    EXPECT_EQ(f->capi_debug, 0);
+    EXPECT_EQ(f->client.einstellungen.capi_debug(), 0);
     EXPECT_TRUE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
     EXPECT_TRUE(meldungen.liste.empty());
@@ -95,27 +96,20 @@ TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
     f->gemeinsam.g_ende = 1;
 }
 
-struct Rollenfall {
-    const char* name;
-    const char* ist_server;
-    bool server;
-};
-void PrintTo(const Rollenfall& fall, std::ostream* os) { *os << fall.name; }
-
-class Rolle : public FensterTest, public testing::WithParamInterface<Rollenfall> {};
+class Rolle : public FensterTest, public testing::WithParamInterface<IstServerFall> {};
 
 TEST_P(Rolle, NurDieEinsMachtDenServer)
 {
-    setze_ini(ini::IST_SERVER, GetParam().ist_server);
+    setze_ini(ini::IST_SERVER, GetParam().wert);
     setze_ini(ini::SERVER_IP, "10.1.2.3");
     auto f = neues_fenster();
     f->show();
     EXPECT_EQ(f->lokaler_server_laeuft(), GetParam().server);
     if (!GetParam().server) {
-        EXPECT_EQ(f->client.g_server_ip, QString("10.1.2.3"));
+        EXPECT_EQ(f->client.einstellungen.server_ip(), QString("10.1.2.3"));
         return;
     }
-    EXPECT_EQ(f->client.g_server_ip, QString("localhost"));
+    EXPECT_EQ(f->client.einstellungen.server_ip(), QString("localhost"));
     ASSERT_NE(f->form3->port(), 0);
     Gegenstelle peer(f->form3->port());
     EXPECT_FALSE(peer.erwarte("NEUE_MSN").isEmpty());
@@ -128,14 +122,22 @@ TEST_P(Rolle, NurDieEinsMachtDenServer)
     EXPECT_TRUE(meldungen.liste.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Werte, Rolle, testing::Values(
-    Rollenfall{"eins", "1", true},
-    Rollenfall{"eins_mit_blanks", " 1 ", true},
-    Rollenfall{"null", "0", false},
-    Rollenfall{"zwei", "2", false},
-    Rollenfall{"eineinhalb", "1.5", false},  // rounds to 2
-    Rollenfall{"text", "ja", false}),
+INSTANTIATE_TEST_SUITE_P(Werte, Rolle, testing::ValuesIn(IST_SERVER_FAELLE),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The settings button reads the role by the same rule, whether the server ran or not.
+TEST_P(Rolle, EinstellungenLesenDieRolleEbenso)
+{
+    for (const bool lief : {false, true}) {
+        SCOPED_TRACE(lief ? "lief" : "lief nicht");
+        setze_ini(ini::IST_SERVER, lief ? "1" : "0");
+        auto f = neues_fenster();
+        ASSERT_EQ(f->lokaler_server_laeuft(), lief);
+        setze_ini(ini::IST_SERVER, GetParam().wert);
+        f->cmd_settings->click();
+        EXPECT_EQ(f->lokaler_server_laeuft(), GetParam().server);
+    }
+}
 
 TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
 {
@@ -145,9 +147,9 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     auto f = neues_fenster();
     const QString pfad = ordner.filePath("capi2032.dll");
     EXPECT_EQ(meldungen.liste, (std::vector<Meldung>{{"Capi nicht vorhanden\t" + pfad, MeldungsSymbol::keins}}));
-    EXPECT_EQ(f->client.capi_aktiv, 1);
+    EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 1);
     EXPECT_EQ(f->isdn.capi_rueckruf, 1);
-    EXPECT_EQ(f->capi_debug, 1);
+    EXPECT_EQ(f->client.einstellungen.capi_debug(), 1);
     EXPECT_FALSE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
 
@@ -445,8 +447,8 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     a->show();
     b->show();
     ASSERT_TRUE(a->lokaler_server_laeuft());
-    EXPECT_EQ(a->client.g_server_ip, QString("localhost"));
-    EXPECT_EQ(b->client.g_server_ip, QString("127.0.0.1"));
+    EXPECT_EQ(a->client.einstellungen.server_ip(), QString("localhost"));
+    EXPECT_EQ(b->client.einstellungen.server_ip(), QString("127.0.0.1"));
 
     // The watchdog's first run connects each.
     const uint16_t port = a->form3->port();
