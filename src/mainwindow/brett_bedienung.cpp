@@ -6,7 +6,7 @@
 #include "common/zahl.h"
 #include "history/form6.h"
 #include "mainwindow/brett_grid.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 #include "widgets/farben.h"
 #include "widgets/meldung.h"
 

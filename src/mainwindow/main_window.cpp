@@ -3,7 +3,7 @@
 #include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "history/form6.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 #include "widgets/farben.h"
 #include "widgets/klappknopf.h"
 #include "widgets/meldung.h"

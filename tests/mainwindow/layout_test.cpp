@@ -2,7 +2,7 @@
 // who may not see the board, windows too small for their areas and the
 // history area with and without the incoming-call list.
 #include "fenster_hilfen.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "fenster_hilfen.h"
 #include "ist_server_faelle.h"
 #include "isdn/vermittlung.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 #include "server/crypt_text.h"
 
 #include <QApplication>
