@@ -100,7 +100,7 @@ void Form3::starte_server()
     connect(Winsock0, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         melde(QStringLiteral("Server Fehler: %1(%2)").arg(Winsock0->errorString()).arg(int(Winsock0->serverError())));
     }, Qt::QueuedConnection);
-    if (!Winsock0->listen(QHostAddress::Any, gemeinsam.g_port))
+    if (!Winsock0->listen(gemeinsam.g_adresse, gemeinsam.g_port))
         melde(QStringLiteral("Server Fehler: Port %1 kann nicht ge\u00F6ffnet werden: %2")
                   .arg(gemeinsam.g_port).arg(Winsock0->errorString()));
 }

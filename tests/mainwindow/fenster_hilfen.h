@@ -72,6 +72,7 @@ struct Programmordner {
     {
         auto f = std::make_unique<Form1>(ordner.path());
         f->gemeinsam.g_port = 0;
+        f->gemeinsam.g_adresse = QHostAddress::LocalHost;
         f->capi_bibliothek = ordner.filePath(QStringLiteral("capi2032.dll"));
         if (capi_laden)
             f->capi_laden = capi_laden;

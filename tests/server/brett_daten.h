@@ -12,10 +12,6 @@
 #include <QFile>
 #include <vector>
 
-// The places below are written with designated initializers that leave most
-// members at their defaults, which GCC 12 reports with -Wextra.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 // The server's clock in these tests, and the time text it gives.
 inline QDateTime testzeit() { return QDateTime(QDate(2026, 9, 3), QTime(8, 5, 42)); }
 inline const QString TESTZEIT_TEXT = QStringLiteral("03.09.2026 08:05");
