@@ -27,22 +27,21 @@ void Form3::pruefe_login(const QString& msg, int16_t index)
             code = 3;
         }
     } else {
-        Tabelle z;
         // Only "exactly one place" matters; an empty login would otherwise read every free place.
-        const int32_t treffer = db.hole_daten(
-            z, QStringLiteral("SELECT * FROM tab_Mitarbeiter WHERE Login = ? COLLATE OHNE_GROSS_KLEIN LIMIT 2"), {login});
-        if (treffer != 1 || z[0].size() < 18) {
+        const QList<BrettZeile> z = speicher.zeilen_mit_login(login, 2);
+        if (z.size() != 1) {
             code = 1;
-        } else if (entschluesseln(z[0][4], gemeinsam.g_schluessel) != passwort) {
+        } else if (entschluesseln(z[0].Passwort, gemeinsam.g_schluessel) != passwort) {
             code = 2;
         } else {
-            anzeige = z[0][7];
-            zeit = z[0][17].left(16);
-            status = zahl_oder_0<int16_t>(z[0][6]);
-            lnr = zahl_oder_0<int32_t>(z[0][0]);
-            notiz = z[0][5];
-            einstellen = zahl_oder_0<int16_t>(z[0][15]) == 1 ? 1 : 0;
-            fremdsehen = zahl_oder_0<int16_t>(z[0][14]) == 1 ? 1 : 0;
+            const MitarbeiterDaten& m = z[0].m;
+            anzeige = m.Anzeige;
+            zeit = m.Zeit.left(16);
+            status = m.Status;
+            lnr = z[0].LNr;
+            notiz = m.Notiz;
+            einstellen = m.darf_einstellen == 1 ? 1 : 0;
+            fremdsehen = m.darf_fremdsehen == 1 ? 1 : 0;
             setze_login(index, lnr, fremdsehen, einstellen);
             if (fremdsehen == 1)
                 sende_alle_mitarbeiter(index);
@@ -56,8 +55,7 @@ void Form3::setze_passwort(const QString& msg, int16_t index)
     const PwNeu anfrage = lies_pw_neu(felder(msg));
     const int32_t lnr = anfrage.lnr;
     const QString& neu = anfrage.passwort;
-    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Passwort = ? WHERE LNr = ?"),
-                         {verschluesseln(neu, gemeinsam.g_schluessel), lnr}) == 1)
+    if (speicher.setze_passwort(lnr, verschluesseln(neu, gemeinsam.g_schluessel)) == 1)
         Server_SendMessage(baue_pw_neu_ok(neu), index, -1);
 }
 
@@ -68,7 +66,7 @@ void Form3::setze_admin_pw(const QString& msg, int16_t index)
     const QString& neu = anfrage.neu;
     if (!gleich_ohne_gross_klein(admin_pw, alt))
         return;
-    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"), {verschluesseln(neu, gemeinsam.g_schluessel)}) != 1)
+    if (speicher.setze_admin_pw(verschluesseln(neu, gemeinsam.g_schluessel)) != 1)
         return;
     Server_SendMessage(baue_admin_pw_neu(neu), index, -1);
     admin_pw = neu;

@@ -10,15 +10,6 @@
 #include <QDir>
 
 
-namespace {
-
-QString spalte(const Tabelle& daten, qsizetype zeile, qsizetype spalte)
-{
-    return zeile < daten.size() && spalte < daten[zeile].size() ? daten[zeile][spalte] : QString();
-}
-
-}  // namespace
-
 void Form3::db_laden()
 {
     geladen = false;
@@ -36,10 +27,8 @@ void Form3::db_laden()
     if (!lade_status())
         fehlt.append(QStringLiteral("tab_Status"));
     lade_msn();
-    Tabelle pw;
-    db.hole_daten(pw, QStringLiteral("SELECT * FROM tab_pw"));
-    if (db.gelesen())
-        admin_pw = entschluesseln(spalte(pw, 0, 0), gemeinsam.g_schluessel);
+    if (const auto pw = speicher.lies_admin_pw())
+        admin_pw = entschluesseln(*pw, gemeinsam.g_schluessel);
     else
         fehlt.append(QStringLiteral("tab_pw"));
     geladen = fehlt.isEmpty();
@@ -64,27 +53,14 @@ void Form3::db_laden()
 // nothing and is no error.
 bool Form3::lade_mitarbeiter()
 {
-    Tabelle daten;
-    const auto anzahl = int16_t(db.hole_daten(daten, QStringLiteral("SELECT * FROM tab_Mitarbeiter ORDER BY LNr")));
-    if (!db.gelesen())
+    const auto zeilen = speicher.lies_brett();
+    if (!zeilen)
         return false;
-    if (anzahl != ANZ_PLAETZE)
+    if (zeilen->size() != ANZ_PLAETZE)
         return true;
     for (int k = 0; k < ANZ_PLAETZE; ++k) {
-        auto z = [&](qsizetype s) { return spalte(daten, k, s); };
         MitarbeiterDaten& m = db_mitarbeiter[k];
-        m.Nachname = z(1);
-        m.Vorname = z(2);
-        m.Login = z(3);
-        m.Notiz = z(5);
-        m.Status = zahl_oder_0<int16_t>(z(6));
-        m.Anzeige = z(7);
-        m.Funktion = z(8);
-        m.Telefon = z(13);
-        m.darf_fremdsehen = zahl_oder_0<int16_t>(z(14));
-        m.darf_einstellen = zahl_oder_0<int16_t>(z(15));
-        m.ist_label = zahl_oder_0<int16_t>(z(16));
-        m.Zeit = z(17);
+        m = (*zeilen)[k].m;
         if (!m.Anzeige.isEmpty())
             letztes_objekt = int16_t(k);
     }
@@ -95,22 +71,18 @@ bool Form3::lade_mitarbeiter()
 // False unless all 20 statuses were read.
 bool Form3::lade_status()
 {
-    Tabelle daten;
-    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT LNr, Name, Farbe FROM tab_status ORDER BY Lnr"));
-    const bool ok = db.gelesen();
-    for (int i = 0; i < ANZ_STATUS && i < anzahl; ++i) {
-        gemeinsam.status_liste[i].Name = spalte(daten, i, 1);
-        gemeinsam.status_liste[i].Farbe = zahl_oder_0<int32_t>(spalte(daten, i, 2));
-    }
-    return ok && anzahl >= ANZ_STATUS;
+    bool ok = false;
+    const QList<StatusDaten> liste = speicher.lies_status(ok);
+    for (int i = 0; i < ANZ_STATUS && i < liste.size(); ++i)
+        gemeinsam.status_liste[i] = liste[i];
+    return ok && liste.size() >= ANZ_STATUS;
 }
 
 void Form3::lade_msn()
 {
-    Tabelle daten;
-    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT * FROM tab_msn ORDER BY Lnr"));
-    for (int i = 0; i < ANZ_MSN && i < anzahl; ++i)
-        gemeinsam.msn_liste[i] = spalte(daten, i, 1);
+    const QList<QString> liste = speicher.lies_msn();
+    for (int i = 0; i < ANZ_MSN && i < liste.size(); ++i)
+        gemeinsam.msn_liste[i] = liste[i];
 }
 
 void Form3::setze_status(const QString& msg, int16_t)
@@ -127,8 +99,7 @@ void Form3::setze_status(const QString& msg, int16_t)
     m.Zeit = zeit;
     m.Notiz = notiz;
     brett_geaendert();
-    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET status = ?, zeit = ?, Notiz = ? WHERE LNr = ?"),
-                         {status, zeit, notiz, platz + 1}) != 1)
+    if (speicher.setze_status(platz + 1, status, zeit, notiz) != 1)
         return;
     Server_SendMessage(baue_neuer_status(platz, status, zeit, notiz), -1, -1);
     // The line belongs to the change: the login and month it was made in.
@@ -141,7 +112,7 @@ void Form3::setze_info(const QString& msg, int16_t)
     const InfoNeu anfrage = lies_info_neu(felder(msg));
     const int32_t platz = anfrage.platz;
     const QString& notiz = anfrage.info;
-    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Notiz = ? WHERE LNr = ?"), {notiz, platz + 1}) != 1)
+    if (speicher.setze_notiz(platz + 1, notiz) != 1)
         return;
     MitarbeiterDaten& m = db_mitarbeiter[platz];
     m.Notiz = notiz;
@@ -158,20 +129,13 @@ void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
     const QString& login = neu.Login;
     const int16_t ueberschrift = neu.ist_label;
 
-    Tabelle gefunden;
-    const int32_t treffer = db.hole_daten(
-        gefunden, QStringLiteral("SELECT LNr, Login FROM tab_Mitarbeiter WHERE Login = ? COLLATE OHNE_GROSS_KLEIN"),
-        {login});
-    const bool vergeben = treffer > 0 && zahl_oder_0<int32_t>(spalte(gefunden, 0, 0)) != platz + 1;
+    const QList<BrettZeile> gefunden = speicher.zeilen_mit_login(login, 1);
+    const bool vergeben = !gefunden.isEmpty() && gefunden[0].LNr != platz + 1;
     if (vergeben && ueberschrift != 1) {
         Server_SendMessage(baue_login_doppelt(), index, -1);
         return;
     }
-    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Anzeige = ?, "
-                                        "Telefon = ?, Funktion = ?, darf_fremdsehen = ?, darf_einstellen = ?, "
-                                        "ist_label = ? WHERE LNr = ?"),
-                         {neu.Nachname, neu.Vorname, login, neu.Anzeige, neu.Telefon, neu.Funktion, neu.darf_fremdsehen,
-                          neu.darf_einstellen, ueberschrift, platz + 1}) != 1)
+    if (speicher.setze_platzdaten(platz + 1, neu) != 1)
         return;
     MitarbeiterDaten& m = db_mitarbeiter[platz];
     lies_mitarbeiter_aendern(f, m, Zahlfehler::null);
@@ -186,8 +150,7 @@ void Form3::setze_farben(const QString& msg, int16_t index)
     StatusListe& liste = gemeinsam.status_liste;
     lies_neue_farben(felder(msg), liste, Zahlfehler::null);
     for (int i = 0; i < ANZ_STATUS; ++i)
-        db.db_ausfuehren(QStringLiteral("UPDATE tab_Status SET Name = ?, Farbe = ? WHERE LNr = ?"),
-                         {liste[i].Name, liste[i].Farbe, i + 1});
+        speicher.setze_farbe(i + 1, liste[i]);
     Server_SendMessage(msg, -1, index);
 }
 
@@ -196,7 +159,7 @@ void Form3::setze_msn(const QString& msg, int16_t)
     const MsnListe msn = lies_neue_msn(felder(msg));
     int16_t ergebnis = 0;
     for (int i = 0; i < ANZ_MSN; ++i)
-        ergebnis = db.db_ausfuehren(QStringLiteral("UPDATE tab_msn SET msn = ? WHERE LNr = ?"), {msn[i], i + 1});
+        ergebnis = speicher.setze_msn(i + 1, msn[i]);
     if (ergebnis == 1)
         Server_SendMessage(msg, -1, -1);
 }
