@@ -7,17 +7,11 @@
 #include "common/zahl.h"
 
 #include <QDateTime>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 namespace {
-
-float sekunden_seit_mitternacht()
-{
-    return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
-}
 
 bool ist_status(int32_t s) { return s >= 0 && s < ANZ_STATUS; }
 
@@ -52,7 +46,8 @@ QList<QByteArray> schneide_antworten(QByteArray& puffer, const QByteArray& chunk
 }
 
 Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, QObject* parent)
-    : QObject(parent), gemeinsam(g), ui(o), tageszeit(sekunden_seit_mitternacht)
+    : QObject(parent), gemeinsam(g), ui(o),
+      tageszeit([this] { return float(uhr.jetzt().time().msecsSinceStartOfDay()) / 1000.0f; })
 {
     timer.setInterval(1);
     connect(&timer, &QTimer::timeout, this, &Arbeitsplatz::timer_tick);
@@ -159,11 +154,11 @@ void Arbeitsplatz::verbinde_server()
     verbinde_aktiv = 1;
     if (Winsock1.state() != QAbstractSocket::UnconnectedState)
         Winsock1.abort();
-    const QDateTime anfang = QDateTime::currentDateTime();
+    const QDateTime anfang = uhr.jetzt();
     do
         pumpe_einmal();
     while (Winsock1.state() != QAbstractSocket::UnconnectedState && gemeinsam.g_ende != 1
-           && anfang.secsTo(QDateTime::currentDateTime()) <= 5);
+           && anfang.secsTo(uhr.jetzt()) <= 5);
 
     if (einstellungen.server_ip().isEmpty()) {
         ui.meldung(QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
@@ -183,11 +178,11 @@ void Arbeitsplatz::verbinde_server()
     }
     winsock_fehler = false;
     Winsock1.connectToHost(einstellungen.server_ip(), gemeinsam.g_port);
-    const QDateTime start = QDateTime::currentDateTime();
+    const QDateTime start = uhr.jetzt();
     do {
         warte(100);
         pumpe_einmal();
-    } while (start.secsTo(QDateTime::currentDateTime()) <= 5 && Winsock1.state() != QAbstractSocket::ConnectedState
+    } while (start.secsTo(uhr.jetzt()) <= 5 && Winsock1.state() != QAbstractSocket::ConnectedState
              && gemeinsam.g_ende != 1 && !winsock_fehler);
 
     if (Winsock1.state() == QAbstractSocket::ConnectedState) {
@@ -203,7 +198,7 @@ void Arbeitsplatz::warte(int32_t ms)
 {
     int32_t gezaehlt = 0;
     do {
-        QThread::msleep(40);
+        uhr.schlafe(40);
         pumpe_einmal();
         gezaehlt += 40;
     } while (gezaehlt <= ms && gemeinsam.g_ende != 1);

@@ -8,6 +8,7 @@
 #include "common/gemeinsam.h"
 #include "common/sendeschlange.h"
 #include "common/typen.h"
+#include "common/uhr.h"
 
 #include <QByteArray>
 #include <QList>
@@ -56,7 +57,9 @@ public:
     Einstellungen einstellungen;
     QTcpSocket Winsock1;
     std::function<void()> capi_hole_nachricht;  // one ISDN event per watchdog run
-    // Seconds since midnight; tests set the clock.
+    // The clock of the connect path and the sleep of warte.
+    Uhr uhr;
+    // Seconds since midnight, by uhr unless a test sets it.
     std::function<float()> tageszeit;
 
     int16_t client_sendet = 0;
