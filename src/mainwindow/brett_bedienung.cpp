@@ -63,7 +63,7 @@ bool Form1::auf_der_seite(int32_t row, int32_t col) const
 void Form1::grid_Mitarbeiter_MouseDown(int32_t row, int32_t col, int16_t button)
 {
     if (client.g_darf_einstellen != 1) {
-        zeige_meldung(QStringLiteral("Nicht erlaubt"));
+        meldungen.zeige(QStringLiteral("Nicht erlaubt"));
         return;
     }
     if (!auf_der_seite(row, col))
@@ -120,7 +120,7 @@ void Form1::grid_Mitarbeiter_ZiehenAbbrechen()
 void Form1::tauschen()
 {
     if (g_kopie_von < 0) {
-        zeige_meldung(QStringLiteral("Erst ein Objekt kopieren"));
+        meldungen.zeige(QStringLiteral("Erst ein Objekt kopieren"));
         return;
     }
     if (g_kopie_von == g_kopie_nach)
@@ -128,7 +128,7 @@ void Form1::tauschen()
     if (g_kopie_nach < 0 || g_kopie_nach >= ANZ_PLAETZE)
         return;
     if (!client.mitarbeiter_liste[g_kopie_nach].Anzeige.isEmpty()) {
-        zeige_meldung(QStringLiteral("Tauschen nicht m\u00F6glich: Dieses Objekt ist schon belegt."), MeldungsSymbol::stopp);
+        meldungen.zeige(QStringLiteral("Tauschen nicht m\u00F6glich: Dieses Objekt ist schon belegt."), MeldungsSymbol::stopp);
         return;
     }
     client.Client_SendMessage(
@@ -140,7 +140,7 @@ void Form1::tauschen()
 void Form1::SonicClick1_Click(int k)
 {
     if (client.mitarbeiter_liste[g_auswahl].ist_label != 0) {
-        zeige_meldung(QStringLiteral("Das geht bei einer \u00DCberschrift nicht"));
+        meldungen.zeige(QStringLiteral("Das geht bei einer \u00DCberschrift nicht"));
         return;
     }
     frame_status->hide();
@@ -160,7 +160,7 @@ void Form1::cmd_info_Click()
 void Form1::copy_paste_Click(int n)
 {
     if (n != 2 && client.g_darf_einstellen != 1) {
-        zeige_meldung(QStringLiteral("Nicht erlaubt"));
+        meldungen.zeige(QStringLiteral("Nicht erlaubt"));
         return;
     }
     frame_status->hide();
@@ -185,7 +185,7 @@ void Form1::copy_paste_Click(int n)
 void Form1::zeige_statistik()
 {
     if (!form6)
-        form6 = std::make_unique<Form6>(client, g_auswahl, this);
+        form6 = std::make_unique<Form6>(client, g_auswahl, meldungen, this);
     form6->zeige();
     // Closing unloads the window; the next "Statistik" loads a new one.
     form6.reset();
@@ -194,7 +194,7 @@ void Form1::zeige_statistik()
 void Form1::SonicClick2_Click()
 {
     if (client.g_benutzer_nr < 1) {
-        zeige_meldung(QStringLiteral("ALs Administrator nicht m\u00F6glich"));
+        meldungen.zeige(QStringLiteral("ALs Administrator nicht m\u00F6glich"));
         return;
     }
     g_auswahl = client.g_benutzer_nr - 1;
@@ -211,7 +211,7 @@ void Form1::SonicClick2_Click()
 void Form1::cmd_status_Click()
 {
     if (client.g_benutzer_nr < 1)
-        zeige_meldung(QStringLiteral("Nur als normaler Benutzer m\u00F6glich"));
+        meldungen.zeige(QStringLiteral("Nur als normaler Benutzer m\u00F6glich"));
     // The own-password dialog is not part of this program yet.
 }
 

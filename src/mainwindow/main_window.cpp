@@ -316,7 +316,7 @@ void Form1::Form_Load()
         if (isdn.capi)
             isdn.capi_anmelden();
         else
-            zeige_meldung(QStringLiteral("Capi nicht vorhanden") + g_trenner + capi_bibliothek);
+            meldungen.zeige(QStringLiteral("Capi nicht vorhanden") + g_trenner + capi_bibliothek);
     }
     zeige_capi();
     List_spalten->raise();
@@ -327,7 +327,7 @@ void Form1::Form_Load()
 void Form1::starte_lokalen_server()
 {
     form3 = new Form3(gemeinsam, this);
-    form3->meldung = [](const QString& text) { zeige_meldung(text); };
+    form3->meldung = [this](const QString& text) { meldungen.zeige(text); };
     form3->starte();
 }
 
@@ -384,7 +384,7 @@ void Form1::cmd_settings_Click()
 
 void Form1::zeige_einstellungen()
 {
-    zeige_meldung(QStringLiteral("Keine Server-IP eingestellt: SERVER_IP oder IST_SERVER in server.ini eintragen."));
+    meldungen.zeige(QStringLiteral("Keine Server-IP eingestellt: SERVER_IP oder IST_SERVER in server.ini eintragen."));
 }
 
 int Form1::fensterbreite() const
@@ -524,7 +524,7 @@ void Form1::cmd_anmelden_Click()
 
 void Form1::meldung(const QString& text)
 {
-    zeige_meldung(text);
+    meldungen.zeige(text);
 }
 
 void Form1::zeige_server_farbe(int32_t farbe)
@@ -586,6 +586,6 @@ void Form1::zeige_verlauf(const QString& payload)
 {
     // An answer may come while no history window exists: it is drawn into a new one.
     if (!form6)
-        form6 = std::make_unique<Form6>(client, g_auswahl, this);
+        form6 = std::make_unique<Form6>(client, g_auswahl, meldungen, this);
     form6->LoadApps(payload);
 }

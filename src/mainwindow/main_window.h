@@ -10,6 +10,7 @@
 #include "isdn/capi_monitor.h"
 #include "server/form3.h"
 #include "widgets/gfx_frame.h"
+#include "widgets/meldung.h"
 
 #include <QPointer>
 
@@ -93,6 +94,8 @@ public:
     void zeige_einstellungen() override;
 
     Gemeinsam gemeinsam;
+    // This window's message boxes; the dialogs it opens use them too.
+    Meldungsdienst meldungen;
     Arbeitsplatz client;
     // Deleted from the event loop only: nothing of it may still be running.
     QPointer<Form3> form3;

@@ -433,8 +433,6 @@ protected:
         f.txt_info->setText(info);
         f.SonicClick1[status]->click();
     }
-
-    Meldungen meldungen;
 };
 
 TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
@@ -477,7 +475,27 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     ASSERT_TRUE(warte_bis([&] { return a->client.mitarbeiter_liste[4].Status == 7; }));
     EXPECT_EQ(a->grid_Mitarbeiter->hintergrund(3, 1), farbe7);
     EXPECT_EQ(a->form3->db_mitarbeiter[4].Status, 7);
-    EXPECT_TRUE(meldungen.liste.empty());
+    EXPECT_TRUE(server_platz.meldungen.liste.empty());
+    EXPECT_TRUE(client_platz.meldungen.liste.empty());
+}
+
+// Each window shows its own boxes.
+TEST_F(ZweiPlaetze, JedesFensterZeigtSeineMeldungen)
+{
+    Programmordner server_platz, client_platz;
+    server_platz.setze_ini(ini::IST_SERVER, "1");
+    auto a = server_platz.neues_fenster();
+    auto b = client_platz.neues_fenster();
+    ASSERT_TRUE(a->lokaler_server_laeuft());
+
+    b->tauschen();
+    EXPECT_EQ(client_platz.meldungen.liste, (std::vector<Meldung>{{"Erst ein Objekt kopieren", MeldungsSymbol::keins}}));
+    EXPECT_TRUE(server_platz.meldungen.liste.empty());
+
+    client_platz.meldungen.liste.clear();
+    a->tauschen();
+    EXPECT_EQ(server_platz.meldungen.liste, (std::vector<Meldung>{{"Erst ein Objekt kopieren", MeldungsSymbol::keins}}));
+    EXPECT_TRUE(client_platz.meldungen.liste.empty());
 }
 
 }  // namespace
