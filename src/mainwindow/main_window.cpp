@@ -93,12 +93,11 @@ int teile(int a, int b) { return a / b; }
 }  // namespace
 
 Form1::Form1(const QString& programm_ordner, QWidget* parent)
-    : QWidget(parent), client(gemeinsam, *this), isdn(client), capi_bibliothek(standard_capi_pfad())
+    : QWidget(parent), programm(programm_ordner, *this, meldungen), gemeinsam(programm.gemeinsam),
+      client(programm.client)
 {
-    gemeinsam.programm_ordner = programm_ordner;
     baue_fenster();
-    client.capi_hole_nachricht = [this] { isdn.capi_hole_nachricht(); };
-    isdn.zeige_zeile = [this](const QString& zeile) { grid_Debug->neue_zeile(zeile, 1); };
+    programm.isdn.zeige_zeile = [this](const QString& zeile) { grid_Debug->neue_zeile(zeile, 1); };
 }
 
 Form1::~Form1()
@@ -301,47 +300,15 @@ void Form1::Form_Load()
     if (geladen == 1)
         return;
     geladen = 1;
-    // Port and markers are set up where the shared state is made.
-    Einstellungen& e = client.einstellungen;
-    e.setze_ordner(gemeinsam.programm_ordner);
-    e.lies_start();
-    gemeinsam.g_schluessel = e.schluessel().isEmpty() ? STANDARD_SCHLUESSEL : e.schluessel();
-    if (e.ist_server())
-        starte_lokalen_server();
+    programm.starte();
     lies_geometrie();
     fuelle_seitenliste();
-    isdn.capi_rueckruf = e.capi_rueckruf();
-    if (e.capi_aktiv() == 1) {
-        isdn.capi = capi_laden(capi_bibliothek);
-        if (isdn.capi)
-            isdn.capi_anmelden();
-        else
-            meldungen.zeige(QStringLiteral("Capi nicht vorhanden") + g_trenner + capi_bibliothek);
-    }
+    if (const auto fehlt = programm.starte_isdn())
+        meldungen.zeige(*fehlt);
     zeige_capi();
     List_spalten->raise();
     List_zeilen->raise();
     client.starte_timer();
-}
-
-void Form1::starte_lokalen_server()
-{
-    form3 = new Form3(gemeinsam, this);
-    form3->meldung = [this](const QString& text) { meldungen.zeige(text); };
-    form3->starte();
-}
-
-void Form1::stoppe_lokalen_server()
-{
-    if (!form3)
-        return;
-    form3->stoppe();
-    std::exchange(form3, nullptr)->deleteLater();
-}
-
-bool Form1::lokaler_server_laeuft() const
-{
-    return form3 && form3->g_server_laeuft == 1;
 }
 
 void Form1::cmd_ende_Click()
@@ -358,27 +325,14 @@ void Form1::closeEvent(QCloseEvent* e)
 
 void Form1::Form_QueryUnload()
 {
-    gemeinsam.g_ende = 1;
-    client.schliesse_verbindung();
-    client.stoppe_timer();
-    client.client_sendet = 0;
-    if (client.einstellungen.capi_aktiv() == 1)
-        isdn.capi_abmelden();
-    if (lokaler_server_laeuft()) {
-        form3->stopp_winsock();
-        std::exchange(form3, nullptr)->deleteLater();
-    }
+    programm.beende();
 }
 
 void Form1::cmd_settings_Click()
 {
     // The settings window itself is not part of this program yet; the role is re-read all the same.
     verlauf_layout();
-    const bool server = client.einstellungen.ist_server();
-    if (!server && lokaler_server_laeuft())
-        stoppe_lokalen_server();
-    else if (server && !lokaler_server_laeuft())
-        starte_lokalen_server();
+    programm.rolle_angleichen();
     zeige_capi();
 }
 

@@ -75,9 +75,9 @@ struct Programmordner {
         meldungen.haenge_an(f->meldungen);
         f->gemeinsam.g_port = 0;
         f->gemeinsam.g_adresse = QHostAddress::LocalHost;
-        f->capi_bibliothek = ordner.filePath(QStringLiteral("capi2032.dll"));
+        f->programm.capi_bibliothek = ordner.filePath(QStringLiteral("capi2032.dll"));
         if (capi_laden)
-            f->capi_laden = capi_laden;
+            f->programm.capi_laden = capi_laden;
         f->Form_Load();
         if (timer_aus)
             f->client.stoppe_timer();

@@ -36,7 +36,7 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     auto f = neues_fenster();
     EXPECT_TRUE(f->client.einstellungen.server_ip().isEmpty());
     EXPECT_FALSE(f->lokaler_server_laeuft());
-    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_EQ(f->ansicht.g_anz_spalten, 2);
     EXPECT_EQ(f->ansicht.g_anz_zeilen, 5);
     EXPECT_EQ(f->ansicht.g_anz_zellen, 10);
@@ -55,7 +55,7 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(seiten.last(), QString("> 7990"));
 
     EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 0);
-    EXPECT_EQ(f->isdn.capi_rueckruf, 0);
+    EXPECT_EQ(f->programm.isdn.capi_rueckruf, 0);
     EXPECT_EQ(f->client.einstellungen.capi_debug(), 0);
     EXPECT_TRUE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
@@ -72,11 +72,11 @@ TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
     EXPECT_EQ(f->gemeinsam.g_schluessel, QStringLiteral("eigener Schl\u00FCssel"));
     // The server stores what it enciphers with this key.
     ASSERT_TRUE(f->lokaler_server_laeuft());
-    f->form3->db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
+    f->programm.form3->db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
                                {verschluesseln(QStringLiteral("geheim"), QStringLiteral("eigener Schl\u00FCssel"))});
     f->stoppe_lokalen_server();
     f->starte_lokalen_server();
-    EXPECT_EQ(f->form3->admin_pw, QStringLiteral("geheim"));
+    EXPECT_EQ(f->programm.form3->admin_pw, QStringLiteral("geheim"));
 }
 
 TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
@@ -110,8 +110,8 @@ TEST_P(Rolle, NurDieEinsMachtDenServer)
         return;
     }
     EXPECT_EQ(f->client.einstellungen.server_ip(), QString("localhost"));
-    ASSERT_NE(f->form3->port(), 0);
-    Gegenstelle peer(f->form3->port());
+    ASSERT_NE(f->programm.form3->port(), 0);
+    Gegenstelle peer(f->programm.form3->port());
     EXPECT_FALSE(peer.erwarte("NEUE_MSN").isEmpty());
     // The server window never shows.
     QList<QWidget*> sichtbar;
@@ -148,7 +148,7 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     const QString pfad = ordner.filePath("capi2032.dll");
     EXPECT_EQ(meldungen.liste, (std::vector<Meldung>{{"Capi nicht vorhanden\t" + pfad, MeldungsSymbol::keins}}));
     EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 1);
-    EXPECT_EQ(f->isdn.capi_rueckruf, 1);
+    EXPECT_EQ(f->programm.isdn.capi_rueckruf, 1);
     EXPECT_EQ(f->client.einstellungen.capi_debug(), 1);
     EXPECT_FALSE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
@@ -214,11 +214,11 @@ TEST_F(Start, ZweitesLadenStartetKeinenZweitenServer)
 {
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
-    const Form3* server = f->form3.get();
+    const Form3* server = f->programm.form3.get();
     const uint16_t port = server->port();
     f->Form_Load();
-    EXPECT_EQ(f->form3.get(), server);
-    EXPECT_EQ(f->form3->port(), port);
+    EXPECT_EQ(f->programm.form3.get(), server);
+    EXPECT_EQ(f->programm.form3->port(), port);
 }
 
 TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
@@ -229,18 +229,18 @@ TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
     setze_ini(ini::IST_SERVER, "1");
     f->cmd_settings->click();
     ASSERT_TRUE(f->lokaler_server_laeuft());
-    const Form3* server = f->form3.get();
+    const Form3* server = f->programm.form3.get();
     const uint16_t port = server->port();
     verbinde(*f, port, "localhost");
 
     // Closed without a change of role: the same server goes on.
     f->cmd_settings->click();
-    EXPECT_EQ(f->form3.get(), server);
+    EXPECT_EQ(f->programm.form3.get(), server);
 
     setze_ini(ini::IST_SERVER, "0");
     f->cmd_settings->click();
     EXPECT_FALSE(f->lokaler_server_laeuft());
-    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_TRUE(warte_bis([&] { return f->client.winsock_zustand() != sckConnected; }));
     QTcpSocket spaeter;
     spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -263,7 +263,7 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const uint16_t port = f->form3->port();
+    const uint16_t port = f->programm.form3->port();
     verbinde(*f, port, "localhost");
     Gegenstelle peer(port);
     ASSERT_TRUE(peer.verbunden());
@@ -274,7 +274,7 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     EXPECT_EQ(f->client.winsock_zustand(), sckClosed);
     EXPECT_EQ(f->client.client_sendet, 0);
     EXPECT_FALSE(f->lokaler_server_laeuft());
-    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_TRUE(warte_bis([&] { return !peer.verbunden(); }));
     QTcpSocket spaeter;
     spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -294,7 +294,7 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const uint16_t port = f->form3->port();
+    const uint16_t port = f->programm.form3->port();
     Gegenstelle admin(port);
     ASSERT_FALSE(admin.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
     admin.sende(QStringLiteral("LOGIN\t\t\t1"));
@@ -309,12 +309,12 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
                                                      {QStringLiteral("10"), lang, lang, QStringLiteral("neu"), lang, lang,
                                                       lang, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}))
                              + g_msg_ende;
-    for (int i = 0; i < 40 && f->form3; ++i) {
+    for (int i = 0; i < 40 && f->programm.form3; ++i) {
         admin.sende_roh(daten.repeated(300));
         pumpe_fuer(5);
     }
     EXPECT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
-    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->programm.form3, nullptr);
     pumpe_fuer(50);  // the server is deleted from the event loop
 }
 
@@ -449,7 +449,7 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     EXPECT_EQ(b->client.einstellungen.server_ip(), QString("127.0.0.1"));
 
     // The watchdog's first run connects each.
-    const uint16_t port = a->form3->port();
+    const uint16_t port = a->programm.form3->port();
     a->gemeinsam.g_port = port;
     b->gemeinsam.g_port = port;
     a->client.timer_tick();
@@ -474,7 +474,7 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     const int32_t farbe7 = a->gemeinsam.status_liste[7].Farbe;
     ASSERT_TRUE(warte_bis([&] { return a->client.mitarbeiter_liste[4].Status == 7; }));
     EXPECT_EQ(a->grid_Mitarbeiter->hintergrund(3, 1), farbe7);
-    EXPECT_EQ(a->form3->db_mitarbeiter[4].Status, 7);
+    EXPECT_EQ(a->programm.form3->db_mitarbeiter[4].Status, 7);
     EXPECT_TRUE(server_platz.meldungen.liste.empty());
     EXPECT_TRUE(client_platz.meldungen.liste.empty());
 }
