@@ -1,49 +1,27 @@
 #include "client/arbeitsplatz.h"
 
 #include "common/farbe.h"
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/warten.h"
 #include "common/zahl.h"
 
 #include <QDateTime>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 namespace {
 
-float sekunden_seit_mitternacht()
-{
-    return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
-}
-
-std::optional<int32_t> platz_aus(const QString& text)
-{
-    const auto k = lies_zahl<int32_t>(text);
-    if (!k || *k < 0 || *k >= ANZ_PLAETZE)
-        return std::nullopt;
-    return k;
-}
-
 bool ist_status(int32_t s) { return s >= 0 && s < ANZ_STATUS; }
 
-// Stores the number of text in ziel; false, and ziel unchanged, when it does not fit.
+// Stores a number that was read in ziel; false, and ziel unchanged, when it did not fit.
 template <typename T>
-bool nimm_zahl(T& ziel, const QString& text)
+bool nimm_zahl(T& ziel, const std::optional<T>& n)
 {
-    const auto n = lies_zahl<T>(text);
     if (n)
         ziel = *n;
     return n.has_value();
-}
-
-// The two rights and the heading flag, fields ab .. ab + 2.
-bool nimm_flaggen(MitarbeiterDaten& m, const QStringList& f, qsizetype ab)
-{
-    return nimm_zahl(m.darf_fremdsehen, feld(f, ab)) && nimm_zahl(m.darf_einstellen, feld(f, ab + 1))
-           && nimm_zahl(m.ist_label, feld(f, ab + 2));
 }
 
 }  // namespace
@@ -68,7 +46,8 @@ QList<QByteArray> schneide_antworten(QByteArray& puffer, const QByteArray& chunk
 }
 
 Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, QObject* parent)
-    : QObject(parent), gemeinsam(g), ui(o), tageszeit(sekunden_seit_mitternacht)
+    : QObject(parent), gemeinsam(g), ui(o),
+      tageszeit([this] { return float(uhr.jetzt().time().msecsSinceStartOfDay()) / 1000.0f; })
 {
     timer.setInterval(1);
     connect(&timer, &QTimer::timeout, this, &Arbeitsplatz::timer_tick);
@@ -112,12 +91,6 @@ int16_t Arbeitsplatz::winsock_zustand() const
     case QAbstractSocket::ClosingState: return sckClosing;
     }
     return sckError;
-}
-
-bool Arbeitsplatz::ist_server() const
-{
-    // Only a value that reads as exactly 1: "1.4" does not make a server.
-    return lies_wert(ini.lese_ini(ini::IST_SERVER)) == 1.0;
 }
 
 void Arbeitsplatz::timer_tick()
@@ -164,7 +137,7 @@ void Arbeitsplatz::pruefe_verbindung()
         ui.zeige_server_farbe(FARBE_ROT);
         break;
     }
-    if (capi_aktiv != 0) {
+    if (einstellungen.capi_aktiv() != 0) {
         if (capi_hole_nachricht)
             capi_hole_nachricht();
         ui.zeige_capi_farbe(FARBE_GRUEN);
@@ -181,18 +154,17 @@ void Arbeitsplatz::verbinde_server()
     verbinde_aktiv = 1;
     if (Winsock1.state() != QAbstractSocket::UnconnectedState)
         Winsock1.abort();
-    const QDateTime anfang = QDateTime::currentDateTime();
+    const QDateTime anfang = uhr.jetzt();
     do
         pumpe_einmal();
     while (Winsock1.state() != QAbstractSocket::UnconnectedState && gemeinsam.g_ende != 1
-           && anfang.secsTo(QDateTime::currentDateTime()) <= 5);
+           && anfang.secsTo(uhr.jetzt()) <= 5);
 
-    if (g_server_ip.isEmpty()) {
+    if (einstellungen.server_ip().isEmpty()) {
         ui.meldung(QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
                                   "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
         ui.zeige_einstellungen();
-        // Only a value that reads as exactly 1 counts; 1.4 or 0.6 do not.
-        if (ist_server()) {
+        if (einstellungen.ist_server()) {
             if (!ui.lokaler_server_laeuft())
                 ui.starte_lokalen_server();
         } else if (ui.lokaler_server_laeuft()) {
@@ -200,25 +172,24 @@ void Arbeitsplatz::verbinde_server()
         }
     }
     // The address just stored in the settings window is used at once.
-    if (gemeinsam.g_ende == 1 || g_server_ip.isEmpty()) {
+    if (gemeinsam.g_ende == 1 || einstellungen.server_ip().isEmpty()) {
         verbinde_aktiv = gemeinsam.g_ende == 1 ? 1 : 0;
         return;
     }
     winsock_fehler = false;
-    Winsock1.connectToHost(g_server_ip, gemeinsam.g_port);
-    const QDateTime start = QDateTime::currentDateTime();
+    Winsock1.connectToHost(einstellungen.server_ip(), gemeinsam.g_port);
+    const QDateTime start = uhr.jetzt();
     do {
         warte(100);
         pumpe_einmal();
-    } while (start.secsTo(QDateTime::currentDateTime()) <= 5 && Winsock1.state() != QAbstractSocket::ConnectedState
+    } while (start.secsTo(uhr.jetzt()) <= 5 && Winsock1.state() != QAbstractSocket::ConnectedState
              && gemeinsam.g_ende != 1 && !winsock_fehler);
 
     if (Winsock1.state() == QAbstractSocket::ConnectedState) {
-        Client_SendMessage(nachricht(QStringLiteral("HIER_MEIN_NAME"), {Winsock1.localAddress().toString(), QString()}));
+        Client_SendMessage(baue_hier_mein_name(Winsock1.localAddress().toString(), QString()));
         const bool admin = g_benutzer_nr == 0 && g_darf_einstellen == 1;
         if (g_benutzer_nr >= 1 || admin)
-            Client_SendMessage(nachricht(QStringLiteral("LOGIN"), {g_eigenes_login, g_passwort,
-                                                                   admin ? QStringLiteral("1") : QStringLiteral("0")}));
+            Client_SendMessage(baue_login(g_eigenes_login, g_passwort, admin));
     }
     verbinde_aktiv = 0;
 }
@@ -227,7 +198,7 @@ void Arbeitsplatz::warte(int32_t ms)
 {
     int32_t gezaehlt = 0;
     do {
-        QThread::msleep(40);
+        uhr.schlafe(40);
         pumpe_einmal();
         gezaehlt += 40;
     } while (gezaehlt <= ms && gemeinsam.g_ende != 1);
@@ -269,29 +240,29 @@ void Arbeitsplatz::verarbeite_antwort(const QString& payload)
 {
     const QStringList f = felder(payload.isEmpty() ? g_trenner : payload);
     const QString& wort = f[0];
-    if (wort == u"ALLE_CLIENTS")
+    if (wort == wort::ALLE_CLIENTS)
         return;
-    if (wort == u"ALLE_MITARBEITER")
+    if (wort == wort::ALLE_MITARBEITER)
         uebernehme_mitarbeiter(f);
-    else if (wort == u"NEUE_FARBEN")
+    else if (wort == wort::NEUE_FARBEN)
         uebernehme_farben(f);
-    else if (wort == u"NEUER_STATUS")
+    else if (wort == wort::NEUER_STATUS)
         uebernehme_status(f);
-    else if (wort == u"MITARBEITER_\u00C4NDERN")
+    else if (wort == wort::MITARBEITER_AENDERN)
         uebernehme_mitarbeiterdaten(f);
-    else if (wort == u"LOGIN_STATUS")
+    else if (wort == wort::LOGIN_STATUS)
         uebernehme_login_status(f);
-    else if (wort == u"PW_NEU_OK")
-        g_passwort = feld(f, 1);
-    else if (wort == u"ADMIN_PW_NEU")
+    else if (wort == wort::PW_NEU_OK)
+        g_passwort = lies_pw_neu_ok(f);
+    else if (wort == wort::ADMIN_PW_NEU)
         return;
-    else if (wort == u"LOGIN_DOPPELT")
+    else if (wort == wort::LOGIN_DOPPELT)
         zeige_meldung_danach(QStringLiteral("Login wird schon verwendet"));
-    else if (wort == u"HIER_KEIN_VERLAUF")
+    else if (wort == wort::HIER_KEIN_VERLAUF)
         zeige_meldung_danach(QStringLiteral("Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"));
-    else if (wort == u"HIER_VERLAUF")
+    else if (wort == wort::HIER_VERLAUF)
         ui.zeige_verlauf(payload);
-    else if (wort == u"NEUE_MSN")
+    else if (wort == wort::NEUE_MSN)
         uebernehme_msn(f);
 }
 
@@ -309,82 +280,50 @@ void Arbeitsplatz::zeige_meldung_danach(const QString& text)
 // Each handler stops at the first value it cannot use; what it applied stays.
 void Arbeitsplatz::uebernehme_mitarbeiter(const QStringList& f)
 {
-    // Field 1 is a place index (32-bit); beyond the last place it counts as the last.
-    const auto letzter = lies_zahl<int32_t>(feld(f, 1));
-    if (!letzter || *letzter < 0)
+    const AlleMitarbeiter gelesen = lies_alle_mitarbeiter(f, mitarbeiter_liste);
+    if (!gelesen.anzahl)
         return;
-    anz_mitarbeiter = int16_t(std::min<int32_t>(*letzter, ANZ_PLAETZE - 1) + 1);
-    for (int k = 0; k < anz_mitarbeiter; ++k) {
-        const qsizetype b = 2 + 12 * qsizetype(k);
-        MitarbeiterDaten& m = mitarbeiter_liste[k];
-        m.Nachname = feld(f, b);
-        m.Vorname = feld(f, b + 1);
-        m.Login = feld(f, b + 2);
-        m.Notiz = feld(f, b + 3);
-        if (!nimm_zahl(m.Status, feld(f, b + 4)))
-            return;
-        m.Anzeige = feld(f, b + 5);
-        m.Funktion = feld(f, b + 6);
-        m.Telefon = feld(f, b + 7);
-        if (!nimm_flaggen(m, f, b + 8))
-            return;
-        m.Zeit = feld(f, b + 11);
-    }
-    ui.baue_tabelle();
+    anz_mitarbeiter = *gelesen.anzahl;
+    if (gelesen.vollstaendig)
+        ui.baue_tabelle();
 }
 
 void Arbeitsplatz::uebernehme_farben(const QStringList& f)
 {
-    StatusListe& liste = gemeinsam.status_liste;
-    for (int i = 0; i < ANZ_STATUS; ++i)
-        liste[i].Name = feld(f, i + 1);
-    for (int i = 0; i < ANZ_STATUS; ++i) {
-        const auto farbe = lies_zahl<int32_t>(feld(f, i + 1 + ANZ_STATUS));
-        if (!farbe)
-            break;
-        liste[i].Farbe = *farbe;
-    }
+    lies_neue_farben(f, gemeinsam.status_liste, Zahlfehler::halt);
     ui.zeige_statusliste();
 }
 
 void Arbeitsplatz::uebernehme_status(const QStringList& f)
 {
-    const auto k = platz_aus(feld(f, 1));
-    if (!k)
+    const NeuerStatus n = lies_neuer_status(f);
+    if (!n.platz || !n.status)
         return;
-    const auto s = lies_zahl<int16_t>(feld(f, 2));
-    if (!s)
-        return;
-    const QString zeit = feld(f, 3).left(16);
-    MitarbeiterDaten& m = mitarbeiter_liste[*k];
-    m.Status = *s;
-    m.Zeit = zeit;
-    m.Notiz = feld(f, 4);
-    if (!ist_status(*s))
+    const int32_t k = *n.platz;
+    const int16_t s = *n.status;
+    MitarbeiterDaten& m = mitarbeiter_liste[k];
+    m.Status = s;
+    m.Zeit = n.zeit;
+    m.Notiz = n.notiz;
+    if (!ist_status(s))
         return;  // no colour for it
-    const int32_t farbe = gemeinsam.status_liste[*s].Farbe;
+    const int32_t farbe = gemeinsam.status_liste[s].Farbe;
     if (g_darf_fremdsehen == 1)
-        ui.zeichne_zelle(*k);
-    const bool eigener = g_benutzer_nr == *k + 1;
+        ui.zeichne_zelle(k);
+    const bool eigener = g_benutzer_nr == k + 1;
     if ((eigener || g_darf_fremdsehen == 1) && !m.Anzeige.isEmpty())
-        ui.neuer_verlauf_eintrag(zeit + QStringLiteral("   ") + m.Anzeige + QStringLiteral("\r\n") + m.Notiz, farbe);
+        ui.neuer_verlauf_eintrag(n.zeit + QStringLiteral("   ") + m.Anzeige + QStringLiteral("\r\n") + m.Notiz, farbe);
     if (eigener)
-        ui.zeige_eigenen_status({g_login_name, farbe, zeit, m.Notiz});
+        ui.zeige_eigenen_status({g_login_name, farbe, n.zeit, m.Notiz});
 }
 
 void Arbeitsplatz::uebernehme_mitarbeiterdaten(const QStringList& f)
 {
-    const auto k = platz_aus(feld(f, 1));
+    const auto k = lies_mitarbeiter_aendern_platz(f);
     if (!k)
         return;
     MitarbeiterDaten& m = mitarbeiter_liste[*k];
-    m.Nachname = feld(f, 2);
-    m.Vorname = feld(f, 3);
-    m.Login = feld(f, 4);
-    m.Anzeige = feld(f, 5);
-    m.Telefon = feld(f, 6);
-    m.Funktion = feld(f, 7);
-    if (!nimm_flaggen(m, f, 8))
+    if (!lies_mitarbeiter_aendern(f, m, Zahlfehler::halt))
         return;
     if (!g_eigenes_login.isEmpty() && gleich_ohne_gross_klein(g_eigenes_login, m.Login))
         g_benutzer_nr = *k + 1;
@@ -393,15 +332,16 @@ void Arbeitsplatz::uebernehme_mitarbeiterdaten(const QStringList& f)
 
 void Arbeitsplatz::uebernehme_login_status(const QStringList& f)
 {
+    const LoginStatusGelesen l = lies_login_status(f);
     int16_t ergebnis = 0;
-    if (!nimm_zahl(ergebnis, feld(f, 1)) || !nimm_zahl(g_darf_fremdsehen, feld(f, 2))
-        || !nimm_zahl(g_darf_einstellen, feld(f, 3)))
+    if (!nimm_zahl(ergebnis, l.ergebnis) || !nimm_zahl(g_darf_fremdsehen, l.darf_fremdsehen)
+        || !nimm_zahl(g_darf_einstellen, l.darf_einstellen))
         return;
-    g_login_name = feld(f, 4);
-    g_eigene_zeit = feld(f, 5);
-    if (!nimm_zahl(g_eigener_status, feld(f, 6)) || !nimm_zahl(g_benutzer_nr, feld(f, 7)))
+    g_login_name = l.anzeige;
+    g_eigene_zeit = l.zeit;
+    if (!nimm_zahl(g_eigener_status, l.status) || !nimm_zahl(g_benutzer_nr, l.lnr))
         return;
-    g_eigene_notiz = feld(f, 8);
+    g_eigene_notiz = l.notiz;
     g_eigenes_login = ergebnis == 0 && g_benutzer_nr >= 1 ? ui.login_feld() : QString();
 
     if (!ist_status(g_eigener_status))
@@ -418,6 +358,5 @@ void Arbeitsplatz::uebernehme_login_status(const QStringList& f)
 
 void Arbeitsplatz::uebernehme_msn(const QStringList& f)
 {
-    for (int i = 0; i < ANZ_MSN; ++i)
-        gemeinsam.msn_liste[i] = feld(f, i + 1);
+    gemeinsam.msn_liste = lies_neue_msn(f);
 }

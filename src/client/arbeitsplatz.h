@@ -3,11 +3,12 @@
 // and the logged-in user's state.
 #pragma once
 
-#include "client/ini_datei.h"
+#include "client/einstellungen.h"
 #include "client/oberflaeche.h"
 #include "common/gemeinsam.h"
 #include "common/sendeschlange.h"
 #include "common/typen.h"
+#include "common/uhr.h"
 
 #include <QByteArray>
 #include <QList>
@@ -48,19 +49,17 @@ public:
     void empfange_daten(const QByteArray& daten);
     void verarbeite_antwort(const QString& payload);
     int16_t winsock_zustand() const;
-    // IST_SERVER of the settings file: this workstation runs the board server.
-    bool ist_server() const;
     // Shutdown: the socket closed, nothing waited for.
     void schliesse_verbindung();
 
     Gemeinsam& gemeinsam;
     Oberflaeche& ui;
-    IniDatei ini;
+    Einstellungen einstellungen;
     QTcpSocket Winsock1;
-    QString g_server_ip;
-    int16_t capi_aktiv = 0;
     std::function<void()> capi_hole_nachricht;  // one ISDN event per watchdog run
-    // Seconds since midnight; tests set the clock.
+    // The clock of the connect path and the sleep of warte.
+    Uhr uhr;
+    // Seconds since midnight, by uhr unless a test sets it.
     std::function<float()> tageszeit;
 
     int16_t client_sendet = 0;

@@ -108,7 +108,11 @@ QString IniDatei::lese_ini(const QString& schluessel) const
     const Fundstelle fund = suche(in_zeilen(datei.readAll()), schluessel);
     if (fund.eintrag < 0)
         return {};
-    return aus_cp1252(fund.wert.left(ini::MAX_WERT));
+    QByteArray wert = fund.wert;
+    // A value in quotes (or apostrophes) loses them, as the profile reader does it.
+    if (wert.size() >= 2 && (wert.front() == '"' || wert.front() == '\'') && wert.back() == wert.front())
+        wert = wert.mid(1, wert.size() - 2);
+    return aus_cp1252(wert.left(ini::MAX_WERT));
 }
 
 void IniDatei::schreibe_ini(const QString& schluessel, const QString& wert)

@@ -30,8 +30,8 @@ public:
     IniDatei() = default;
     explicit IniDatei(QString pfad) : g_ini_datei(std::move(pfad)) {}
 
-    // The value of the key in section MITARBEITER, at most 255 characters;
-    // empty when the file, the section or the key is missing.
+    // The value of the key in section MITARBEITER, at most 255 characters,
+    // without enclosing quotes; empty when the file, the section or the key is missing.
     QString lese_ini(const QString& schluessel) const;
 
     // Stores the value at once, creating file, section or key as needed; every other

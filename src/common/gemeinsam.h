@@ -4,6 +4,7 @@
 
 #include "common/typen.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <cstdint>
 
@@ -15,6 +16,7 @@ struct Gemeinsam {
     MsnListe msn_liste;
     int16_t g_ende = 0;
     uint16_t g_port = STANDARD_PORT;
+    QHostAddress g_adresse = QHostAddress::Any;  // where the server listens; tests: loopback
     QString g_schluessel = STANDARD_SCHLUESSEL;
     QString programm_ordner;  // holds server.ini, Mitarbeiter.db and Verlauf/
 };

@@ -25,9 +25,9 @@ QStringList felder(const QString& payload)
     return payload.split(QChar(9));
 }
 
-QString nachricht(const QString& wort, const QStringList& f)
+QString nachricht(QStringView wort, const QStringList& f)
 {
-    return f.isEmpty() ? wort : wort + g_trenner + f.join(g_trenner);
+    return f.isEmpty() ? wort.toString() : wort.toString() + g_trenner + f.join(g_trenner);
 }
 
 std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chunk)
@@ -50,29 +50,4 @@ std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chun
     QByteArray fertig = puffer.first(ganz);
     puffer.remove(0, ganz);
     return fertig;
-}
-
-// ---------------------------------------------------------------------------
-// Month history
-
-QString baue_hole_verlauf(int32_t platz, const QString& monat)
-{
-    return QStringLiteral("HOLE_VERLAUF") + g_trenner + QString::number(platz) + g_trenner + monat;
-}
-
-QList<VerlaufPaar> lies_hier_verlauf(const QString& payload)
-{
-    const QStringList f = payload.split(g_trenner);
-    QList<VerlaufPaar> paare;
-    for (qsizetype i = 1; i + 1 < f.size(); i += 2)
-        paare.append({f[i], f[i + 1]});
-    return paare;
-}
-
-// ---------------------------------------------------------------------------
-// Requests of the workstation
-
-QString status_neu(int32_t platz, int32_t status, const QString& zeit, const QString& info)
-{
-    return nachricht(QStringLiteral("STATUS_NEU"), {QString::number(platz), QString::number(status), zeit, info});
 }

@@ -33,27 +33,4 @@ inline QString feld(const QStringList& f, qsizetype i) { return i < f.size() ? f
 inline QString schluesselwort(const QString& payload) { return payload.section(QChar(9), 0, 0); }
 
 // A payload from keyword and fields, TAB between them.
-QString nachricht(const QString& wort, const QStringList& f);
-
-// ---------------------------------------------------------------------------
-// Month history: the request of the history window and the server's answer.
-
-// HOLE_VERLAUF: place index and month text ("2026-5"), no TAB at the end.
-QString baue_hole_verlauf(int32_t platz, const QString& monat);
-
-// One history line of HIER_VERLAUF as it travels: date-time text and status field.
-struct VerlaufPaar {
-    QString zeitpunkt;
-    QString status;
-    bool operator==(const VerlaufPaar&) const = default;
-};
-
-// The pairs of a HIER_VERLAUF payload (keyword included): fields 1 and 2, 3 and 4, ...
-// The empty field behind the closing TAB is never taken as a time; a payload
-// without that TAB still yields its last pair.
-QList<VerlaufPaar> lies_hier_verlauf(const QString& payload);
-
-// Requests of the workstation
-
-// STATUS_NEU: place index, status number, the workstation's date and time, info text.
-QString status_neu(int32_t platz, int32_t status, const QString& zeit, const QString& info);
+QString nachricht(QStringView wort, const QStringList& f);

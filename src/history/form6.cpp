@@ -1,6 +1,6 @@
 #include "history/form6.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "history/zeitplan.h"
 #include "widgets/farben.h"
@@ -72,8 +72,8 @@ int32_t tagesnummer(const QDate& tag)
 
 }  // namespace
 
-Form6::Form6(Arbeitsplatz& c, const int32_t& auswahl, QWidget* parent)
-    : QDialog(parent), client(c), g_auswahl(auswahl)
+Form6::Form6(Arbeitsplatz& c, const int32_t& auswahl, const Meldungsdienst& m, QWidget* parent)
+    : QDialog(parent), client(c), g_auswahl(auswahl), meldungen(m)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Verlauf"));
@@ -199,7 +199,7 @@ void Form6::cmd_start_Click()
     schedule_einrichten();
     const int platz = gewaehlt(List1);
     if (platz < 0) {
-        zeige_meldung(QStringLiteral("Erst eine Person w\u00E4hlen"));
+        meldungen.zeige(QStringLiteral("Erst eine Person w\u00E4hlen"));
         return;
     }
     client.Client_SendMessage(baue_hole_verlauf(platz, gewaehlter_text(List2)));
@@ -211,7 +211,7 @@ void Form6::cmd_print_Click()
     s.setze_druck_zeilenhoehe(int16_t(s.einrichtung().zeilenhoehe - 2));
     s.setze_drucktitel(QStringLiteral("Verlauf f\u00FCr ") + gewaehlter_text(List1) + QStringLiteral(" f\u00FCr Monat")
                        + gewaehlter_text(List2));
-    s.drucke();
+    s.drucke(meldungen);
 }
 
 void Form6::cmd_zurueck_Click()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/arbeitsplatz.h"
+#include "widgets/meldung.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,8 +22,9 @@ class Zeitplan;
 class Form6 : public QDialog {
     Q_OBJECT
 public:
-    // g_auswahl is the place selected on the board, read at each load.
-    Form6(Arbeitsplatz& client, const int32_t& g_auswahl, QWidget* parent = nullptr);
+    // g_auswahl is the place selected on the board, read at each load; its
+    // boxes go through the opening window's service.
+    Form6(Arbeitsplatz& client, const int32_t& g_auswahl, const Meldungsdienst& meldungen, QWidget* parent = nullptr);
 
     // Loads the window and shows it modally; returns when it is closed.
     void zeige();
@@ -78,4 +80,5 @@ private:
 
     Arbeitsplatz& client;
     const int32_t& g_auswahl;
+    const Meldungsdienst& meldungen;
 };

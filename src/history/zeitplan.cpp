@@ -431,7 +431,7 @@ void Zeitplan::zeichne(QPainter& p, const QRect& flaeche, int erste, int zeilenh
 // ---------------------------------------------------------------------------
 // Printing
 
-void Zeitplan::drucke()
+void Zeitplan::drucke(const Meldungsdienst& meldungen)
 {
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setDocName(titel_text);
@@ -439,7 +439,7 @@ void Zeitplan::drucke()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!drucke_auf(drucker))
-        zeige_meldung(QStringLiteral("Drucken nicht m\u00F6glich"));
+        meldungen.zeige(QStringLiteral("Drucken nicht m\u00F6glich"));
 }
 
 bool Zeitplan::drucke_auf(QPrinter& drucker) const

@@ -4,6 +4,8 @@
 // captions and a 24-hour axis, and printed through the print dialog.
 #pragma once
 
+#include "widgets/meldung.h"
+
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QString>
@@ -111,7 +113,7 @@ public:
     const QString& drucktitel() const { return titel_text; }
     // The print dialog, then the printout; a cancelled dialog prints nothing,
     // a printer that cannot be written to is reported.
-    void drucke();
+    void drucke(const Meldungsdienst& meldungen);
     bool drucke_auf(QPrinter& drucker) const;
 
 protected:

@@ -7,7 +7,7 @@
 #include <cstring>
 
 CapiMonitor::CapiMonitor(Arbeitsplatz& c)
-    : client(c), warte([this](int32_t ms) { client.warte(ms); }), jetzt([] { return QDateTime::currentDateTime(); })
+    : client(c), warte([this](int32_t ms) { client.warte(ms); }), jetzt([this] { return client.uhr.jetzt(); })
 {
 }
 

@@ -66,7 +66,7 @@ public:
 
     // A new first row of the incoming-call list: time, TAB, text.
     std::function<void(const QString&)> zeige_zeile;
-    // The call-back's wait, pumping the event loop; tests replace it and the clock.
+    // The call-back's wait and the clock: the workstation's unless a test replaces them.
     std::function<void(int32_t ms)> warte;
     std::function<QDateTime()> jetzt;
 

@@ -1,7 +1,7 @@
 // The telephone status: the caller's place and the called MSN give the status,
 // sent like the status buttons send it, with the optional call-back.
 #include "client/arbeitsplatz.h"
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "isdn/capi_monitor.h"
 
@@ -36,7 +36,7 @@ void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString
     const QLocale ort;
     const QString zeit = ort.toString(zeitpunkt.date(), QLocale::ShortFormat) + u' '
                          + ort.toString(zeitpunkt.time(), QLocale::LongFormat);
-    client.Client_SendMessage(status_neu(platz, status, zeit, QStringLiteral("per Telefon")));
+    client.Client_SendMessage(baue_status_neu(platz, status, zeit, QStringLiteral("per Telefon")));
     if (capi_rueckruf == 1)
         waehle_rueckruf(rueckruf, msn, 10);
 }

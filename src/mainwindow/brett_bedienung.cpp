@@ -2,11 +2,11 @@
 // moves, and the page and geometry choices.
 #include "mainwindow/main_window.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "history/form6.h"
 #include "mainwindow/brett_grid.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 #include "widgets/farben.h"
 #include "widgets/meldung.h"
 
@@ -63,7 +63,7 @@ bool Form1::auf_der_seite(int32_t row, int32_t col) const
 void Form1::grid_Mitarbeiter_MouseDown(int32_t row, int32_t col, int16_t button)
 {
     if (client.g_darf_einstellen != 1) {
-        zeige_meldung(QStringLiteral("Nicht erlaubt"));
+        meldungen.zeige(QStringLiteral("Nicht erlaubt"));
         return;
     }
     if (!auf_der_seite(row, col))
@@ -120,7 +120,7 @@ void Form1::grid_Mitarbeiter_ZiehenAbbrechen()
 void Form1::tauschen()
 {
     if (g_kopie_von < 0) {
-        zeige_meldung(QStringLiteral("Erst ein Objekt kopieren"));
+        meldungen.zeige(QStringLiteral("Erst ein Objekt kopieren"));
         return;
     }
     if (g_kopie_von == g_kopie_nach)
@@ -128,11 +128,11 @@ void Form1::tauschen()
     if (g_kopie_nach < 0 || g_kopie_nach >= ANZ_PLAETZE)
         return;
     if (!client.mitarbeiter_liste[g_kopie_nach].Anzeige.isEmpty()) {
-        zeige_meldung(QStringLiteral("Tauschen nicht m\u00F6glich: Dieses Objekt ist schon belegt."), MeldungsSymbol::stopp);
+        meldungen.zeige(QStringLiteral("Tauschen nicht m\u00F6glich: Dieses Objekt ist schon belegt."), MeldungsSymbol::stopp);
         return;
     }
     client.Client_SendMessage(
-        nachricht(QStringLiteral("TAUSCHEN"), {QString::number(g_kopie_von), QString::number(g_kopie_nach)}));
+        baue_tauschen(g_kopie_von, g_kopie_nach));
     g_kopie_von = -1;
     g_kopie_nach = -1;
 }
@@ -140,28 +140,27 @@ void Form1::tauschen()
 void Form1::SonicClick1_Click(int k)
 {
     if (client.mitarbeiter_liste[g_auswahl].ist_label != 0) {
-        zeige_meldung(QStringLiteral("Das geht bei einer \u00DCberschrift nicht"));
+        meldungen.zeige(QStringLiteral("Das geht bei einer \u00DCberschrift nicht"));
         return;
     }
     frame_status->hide();
     const QDateTime jetzt = QDateTime::currentDateTime();
     const QLocale ort;
     const QString zeit = ort.toString(jetzt.date(), QLocale::ShortFormat) + u' ' + ort.toString(jetzt.time(), QLocale::LongFormat);
-    client.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"),
-                                        {QString::number(g_auswahl), QString::number(k), zeit, txt_info->text()}));
+    client.Client_SendMessage(baue_status_neu(g_auswahl, k, zeit, txt_info->text()));
 }
 
 void Form1::cmd_info_Click()
 {
     frame_status->hide();
-    client.Client_SendMessage(nachricht(QStringLiteral("INFO_NEU"), {QString::number(g_auswahl), txt_info->text()}));
+    client.Client_SendMessage(baue_info_neu(g_auswahl, txt_info->text()));
     txt_info->clear();
 }
 
 void Form1::copy_paste_Click(int n)
 {
     if (n != 2 && client.g_darf_einstellen != 1) {
-        zeige_meldung(QStringLiteral("Nicht erlaubt"));
+        meldungen.zeige(QStringLiteral("Nicht erlaubt"));
         return;
     }
     frame_status->hide();
@@ -186,7 +185,7 @@ void Form1::copy_paste_Click(int n)
 void Form1::zeige_statistik()
 {
     if (!form6)
-        form6 = std::make_unique<Form6>(client, g_auswahl, this);
+        form6 = std::make_unique<Form6>(client, g_auswahl, meldungen, this);
     form6->zeige();
     // Closing unloads the window; the next "Statistik" loads a new one.
     form6.reset();
@@ -195,7 +194,7 @@ void Form1::zeige_statistik()
 void Form1::SonicClick2_Click()
 {
     if (client.g_benutzer_nr < 1) {
-        zeige_meldung(QStringLiteral("ALs Administrator nicht m\u00F6glich"));
+        meldungen.zeige(QStringLiteral("ALs Administrator nicht m\u00F6glich"));
         return;
     }
     g_auswahl = client.g_benutzer_nr - 1;
@@ -212,7 +211,7 @@ void Form1::SonicClick2_Click()
 void Form1::cmd_status_Click()
 {
     if (client.g_benutzer_nr < 1)
-        zeige_meldung(QStringLiteral("Nur als normaler Benutzer m\u00F6glich"));
+        meldungen.zeige(QStringLiteral("Nur als normaler Benutzer m\u00F6glich"));
     // The own-password dialog is not part of this program yet.
 }
 
@@ -243,8 +242,8 @@ void Form1::lies_geometrie()
         List_zeilen->addItem(QString::number(zeilen_an(p)));
     zeige_alle_eintraege(List_spalten);
     zeige_alle_eintraege(List_zeilen);
-    const int spalten = position_aus(client.ini.lese_ini(ini::ANZ_SPALTEN), 5, SPALTEN_ANZAHL);
-    const int zeilen = position_aus(client.ini.lese_ini(ini::ANZ_ZEILEN), 6, ZEILEN_ANZAHL);
+    const int spalten = position_aus(client.einstellungen.lese(ini::ANZ_SPALTEN), 5, SPALTEN_ANZAHL);
+    const int zeilen = position_aus(client.einstellungen.lese(ini::ANZ_ZEILEN), 6, ZEILEN_ANZAHL);
     ansicht.g_anz_spalten = int16_t(spalten_an(spalten));
     cmd_zeile_spalte[0]->setText(QString::number(ansicht.g_anz_spalten));
     ansicht.g_anz_zeilen = int16_t(zeilen_an(zeilen));
@@ -280,7 +279,7 @@ void Form1::lege_zaehlliste_fest(bool spalten, int position)
     else
         ansicht.g_anz_zeilen = int16_t(zeilen_an(position));
     ansicht.g_anz_zellen = int16_t(ansicht.g_anz_zeilen * ansicht.g_anz_spalten);
-    client.ini.schreibe_ini(spalten ? ini::ANZ_SPALTEN : ini::ANZ_ZEILEN, QString::number(position));
+    client.einstellungen.schreibe(spalten ? ini::ANZ_SPALTEN : ini::ANZ_ZEILEN, QString::number(position));
     cmd_zeile_spalte[spalten ? 0 : 1]->setText(QString::number(spalten ? ansicht.g_anz_spalten : ansicht.g_anz_zeilen));
     (spalten ? List_spalten : List_zeilen)->hide();
     fuelle_seitenliste();

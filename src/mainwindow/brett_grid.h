@@ -3,7 +3,7 @@
 #pragma once
 
 #include "client/brett_zeichnung.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 
 void baue_tabelle(SevGrid& grid, const Brettansicht& ansicht, const MitarbeiterListe& mitarbeiter_liste,
                   const StatusListe& status_liste);

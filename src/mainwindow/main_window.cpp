@@ -1,9 +1,9 @@
 #include "mainwindow/main_window.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "history/form6.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 #include "widgets/farben.h"
 #include "widgets/klappknopf.h"
 #include "widgets/meldung.h"
@@ -93,12 +93,11 @@ int teile(int a, int b) { return a / b; }
 }  // namespace
 
 Form1::Form1(const QString& programm_ordner, QWidget* parent)
-    : QWidget(parent), client(gemeinsam, *this), isdn(client), capi_bibliothek(standard_capi_pfad())
+    : QWidget(parent), programm(programm_ordner, *this, meldungen), gemeinsam(programm.gemeinsam),
+      client(programm.client)
 {
-    gemeinsam.programm_ordner = programm_ordner;
     baue_fenster();
-    client.capi_hole_nachricht = [this] { isdn.capi_hole_nachricht(); };
-    isdn.zeige_zeile = [this](const QString& zeile) { grid_Debug->neue_zeile(zeile, 1); };
+    programm.isdn.zeige_zeile = [this](const QString& zeile) { grid_Debug->neue_zeile(zeile, 1); };
 }
 
 Form1::~Form1()
@@ -301,52 +300,15 @@ void Form1::Form_Load()
     if (geladen == 1)
         return;
     geladen = 1;
-    // Port and markers are set up where the shared state is made.
-    client.ini.g_ini_datei = QDir(gemeinsam.programm_ordner).filePath(ini::DATEINAME);
-    const QString schluessel = client.ini.lese_ini(ini::SCHLUESSEL);
-    gemeinsam.g_schluessel = schluessel.isEmpty() ? STANDARD_SCHLUESSEL : schluessel;
-    if (zahl_oder_0<int16_t>(client.ini.lese_ini(ini::IST_SERVER)) == 1) {
-        client.g_server_ip = QStringLiteral("localhost");
-        starte_lokalen_server();
-    } else {
-        client.g_server_ip = client.ini.lese_ini(ini::SERVER_IP);
-    }
+    programm.starte();
     lies_geometrie();
     fuelle_seitenliste();
-    client.capi_aktiv = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_AKTIV));
-    isdn.capi_rueckruf = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_RUECKRUF));
-    capi_debug = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::CAPI_DEBUG));
-    if (client.capi_aktiv == 1) {
-        isdn.capi = capi_laden(capi_bibliothek);
-        if (isdn.capi)
-            isdn.capi_anmelden();
-        else
-            zeige_meldung(QStringLiteral("Capi nicht vorhanden") + g_trenner + capi_bibliothek);
-    }
+    if (const auto fehlt = programm.starte_isdn())
+        meldungen.zeige(*fehlt);
     zeige_capi();
     List_spalten->raise();
     List_zeilen->raise();
     client.starte_timer();
-}
-
-void Form1::starte_lokalen_server()
-{
-    form3 = new Form3(gemeinsam, this);
-    form3->meldung = [](const QString& text) { zeige_meldung(text); };
-    form3->starte();
-}
-
-void Form1::stoppe_lokalen_server()
-{
-    if (!form3)
-        return;
-    form3->stoppe();
-    std::exchange(form3, nullptr)->deleteLater();
-}
-
-bool Form1::lokaler_server_laeuft() const
-{
-    return form3 && form3->g_server_laeuft == 1;
 }
 
 void Form1::cmd_ende_Click()
@@ -363,33 +325,20 @@ void Form1::closeEvent(QCloseEvent* e)
 
 void Form1::Form_QueryUnload()
 {
-    gemeinsam.g_ende = 1;
-    client.schliesse_verbindung();
-    client.stoppe_timer();
-    client.client_sendet = 0;
-    if (client.capi_aktiv == 1)
-        isdn.capi_abmelden();
-    if (lokaler_server_laeuft()) {
-        form3->stopp_winsock();
-        std::exchange(form3, nullptr)->deleteLater();
-    }
+    programm.beende();
 }
 
 void Form1::cmd_settings_Click()
 {
     // The settings window itself is not part of this program yet; the role is re-read all the same.
     verlauf_layout();
-    const bool server = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::IST_SERVER)) == 1;
-    if (!server && lokaler_server_laeuft())
-        stoppe_lokalen_server();
-    else if (server && !lokaler_server_laeuft())
-        starte_lokalen_server();
+    programm.rolle_angleichen();
     zeige_capi();
 }
 
 void Form1::zeige_einstellungen()
 {
-    zeige_meldung(QStringLiteral("Keine Server-IP eingestellt: SERVER_IP oder IST_SERVER in server.ini eintragen."));
+    meldungen.zeige(QStringLiteral("Keine Server-IP eingestellt: SERVER_IP oder IST_SERVER in server.ini eintragen."));
 }
 
 int Form1::fensterbreite() const
@@ -469,7 +418,7 @@ void Form1::Form_Resize()
 void Form1::verlauf_layout()
 {
     const int d = twips_von(Frame2).hoehe - twips_von(grid_verlauf).oben - 160;
-    if (capi_debug == 0) {
+    if (client.einstellungen.capi_debug() == 0) {
         if (d < 0)
             return;
         setze_hoehe(grid_verlauf, d);
@@ -502,8 +451,9 @@ void Form1::debug_spalten()
 
 void Form1::zeige_capi()
 {
-    label_capi->setVisible(client.capi_aktiv == 1);
-    setze_hoehe(label_server, client.capi_aktiv == 1 ? 255 : 495);
+    const bool aktiv = client.einstellungen.capi_aktiv() == 1;
+    label_capi->setVisible(aktiv);
+    setze_hoehe(label_server, aktiv ? 255 : 495);
 }
 
 void Form1::check_admin_Click()
@@ -521,15 +471,14 @@ void Form1::sevLabel6_Click()
 void Form1::cmd_anmelden_Click()
 {
     const bool admin = check_admin->isChecked();
-    client.Client_SendMessage(nachricht(QStringLiteral("LOGIN"), {txt_login->text(), txt_Passwort->text(),
-                                                                  admin ? QStringLiteral("1") : QStringLiteral("0")}));
+    client.Client_SendMessage(baue_login(txt_login->text(), txt_Passwort->text(), admin));
     client.g_login_name = txt_login->text();
     client.g_passwort = txt_Passwort->text();
 }
 
 void Form1::meldung(const QString& text)
 {
-    zeige_meldung(text);
+    meldungen.zeige(text);
 }
 
 void Form1::zeige_server_farbe(int32_t farbe)
@@ -591,6 +540,6 @@ void Form1::zeige_verlauf(const QString& payload)
 {
     // An answer may come while no history window exists: it is drawn into a new one.
     if (!form6)
-        form6 = std::make_unique<Form6>(client, g_auswahl, this);
+        form6 = std::make_unique<Form6>(client, g_auswahl, meldungen, this);
     form6->LoadApps(payload);
 }

@@ -7,9 +7,9 @@
 #include "client/brett_zeichnung.h"
 #include "client/oberflaeche.h"
 #include "common/gemeinsam.h"
-#include "isdn/capi_monitor.h"
-#include "server/form3.h"
+#include "mainwindow/programm.h"
 #include "widgets/gfx_frame.h"
+#include "widgets/meldung.h"
 
 #include <QPointer>
 
@@ -73,10 +73,10 @@ public:
     void List_zeilen_Click(int position);
     void List1_Click(int position);
 
-    // The local server.
-    void starte_lokalen_server() override;
-    void stoppe_lokalen_server() override;
-    bool lokaler_server_laeuft() const override;
+    // The local server, as the program runs it.
+    void starte_lokalen_server() override { programm.starte_lokalen_server(); }
+    void stoppe_lokalen_server() override { programm.stoppe_lokalen_server(); }
+    bool lokaler_server_laeuft() const override { return programm.lokaler_server_laeuft(); }
 
     // What the workstation shows through this window.
     void meldung(const QString& text) override;
@@ -92,15 +92,13 @@ public:
     void zeige_verlauf(const QString& payload) override;
     void zeige_einstellungen() override;
 
-    Gemeinsam gemeinsam;
-    Arbeitsplatz client;
-    // Deleted from the event loop only: nothing of it may still be running.
-    QPointer<Form3> form3;
-    CapiMonitor isdn;
+    // This window's message boxes; the dialogs it opens use them too.
+    Meldungsdienst meldungen;
+    // The running program; the window shows its workstation.
+    Programm programm;
+    Gemeinsam& gemeinsam;
+    Arbeitsplatz& client;
     Brettansicht ansicht;
-    int16_t capi_debug = 0;
-    QString capi_bibliothek;  // the ISDN library loaded at start-up
-    std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden = lade_capi;
     int16_t geladen = 0;
 
     int32_t g_auswahl = 0;

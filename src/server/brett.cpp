@@ -1,7 +1,7 @@
 // The board's memory and database: loading at start and the board requests.
 #include "server/form3.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
 #include "common/zeit.h"
@@ -9,19 +9,6 @@
 
 #include <QDir>
 
-#include <algorithm>
-#include <charconv>
-
-namespace {
-
-QString spalte(const Tabelle& daten, qsizetype zeile, qsizetype spalte)
-{
-    return zeile < daten.size() && spalte < daten[zeile].size() ? daten[zeile][spalte] : QString();
-}
-
-QString zahl_text(int64_t n) { return QString::number(n); }
-
-}  // namespace
 
 void Form3::db_laden()
 {
@@ -40,10 +27,8 @@ void Form3::db_laden()
     if (!lade_status())
         fehlt.append(QStringLiteral("tab_Status"));
     lade_msn();
-    Tabelle pw;
-    db.hole_daten(pw, QStringLiteral("SELECT * FROM tab_pw"));
-    if (db.gelesen())
-        admin_pw = entschluesseln(spalte(pw, 0, 0), gemeinsam.g_schluessel);
+    if (const auto pw = speicher.lies_admin_pw())
+        admin_pw = entschluesseln(*pw, gemeinsam.g_schluessel);
     else
         fehlt.append(QStringLiteral("tab_pw"));
     geladen = fehlt.isEmpty();
@@ -68,27 +53,14 @@ void Form3::db_laden()
 // nothing and is no error.
 bool Form3::lade_mitarbeiter()
 {
-    Tabelle daten;
-    const auto anzahl = int16_t(db.hole_daten(daten, QStringLiteral("SELECT * FROM tab_Mitarbeiter ORDER BY LNr")));
-    if (!db.gelesen())
+    const auto zeilen = speicher.lies_brett();
+    if (!zeilen)
         return false;
-    if (anzahl != ANZ_PLAETZE)
+    if (zeilen->size() != ANZ_PLAETZE)
         return true;
     for (int k = 0; k < ANZ_PLAETZE; ++k) {
-        auto z = [&](qsizetype s) { return spalte(daten, k, s); };
         MitarbeiterDaten& m = db_mitarbeiter[k];
-        m.Nachname = z(1);
-        m.Vorname = z(2);
-        m.Login = z(3);
-        m.Notiz = z(5);
-        m.Status = zahl_oder_0<int16_t>(z(6));
-        m.Anzeige = z(7);
-        m.Funktion = z(8);
-        m.Telefon = z(13);
-        m.darf_fremdsehen = zahl_oder_0<int16_t>(z(14));
-        m.darf_einstellen = zahl_oder_0<int16_t>(z(15));
-        m.ist_label = zahl_oder_0<int16_t>(z(16));
-        m.Zeit = z(17);
+        m = (*zeilen)[k].m;
         if (!m.Anzeige.isEmpty())
             letztes_objekt = int16_t(k);
     }
@@ -99,30 +71,26 @@ bool Form3::lade_mitarbeiter()
 // False unless all 20 statuses were read.
 bool Form3::lade_status()
 {
-    Tabelle daten;
-    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT LNr, Name, Farbe FROM tab_status ORDER BY Lnr"));
-    const bool ok = db.gelesen();
-    for (int i = 0; i < ANZ_STATUS && i < anzahl; ++i) {
-        gemeinsam.status_liste[i].Name = spalte(daten, i, 1);
-        gemeinsam.status_liste[i].Farbe = zahl_oder_0<int32_t>(spalte(daten, i, 2));
-    }
-    return ok && anzahl >= ANZ_STATUS;
+    bool ok = false;
+    const QList<StatusDaten> liste = speicher.lies_status(ok);
+    for (int i = 0; i < ANZ_STATUS && i < liste.size(); ++i)
+        gemeinsam.status_liste[i] = liste[i];
+    return ok && liste.size() >= ANZ_STATUS;
 }
 
 void Form3::lade_msn()
 {
-    Tabelle daten;
-    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT * FROM tab_msn ORDER BY Lnr"));
-    for (int i = 0; i < ANZ_MSN && i < anzahl; ++i)
-        gemeinsam.msn_liste[i] = spalte(daten, i, 1);
+    const QList<QString> liste = speicher.lies_msn();
+    for (int i = 0; i < ANZ_MSN && i < liste.size(); ++i)
+        gemeinsam.msn_liste[i] = liste[i];
 }
 
 void Form3::setze_status(const QString& msg, int16_t)
 {
-    const QStringList f = felder(msg);
-    const int32_t platz = zahl_oder_0<int32_t>(feld(f, 1));
-    const int16_t status = zahl_oder_0<int16_t>(feld(f, 2));
-    const QString notiz = feld(f, 4);
+    const StatusNeu anfrage = lies_status_neu(felder(msg));
+    const int32_t platz = anfrage.platz;
+    const int16_t status = anfrage.status;
+    const QString& notiz = anfrage.info;
     const QDateTime jetzt = uhr();
     const QString zeit = zeit_text(jetzt);
 
@@ -131,11 +99,9 @@ void Form3::setze_status(const QString& msg, int16_t)
     m.Zeit = zeit;
     m.Notiz = notiz;
     brett_geaendert();
-    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET status = ?, zeit = ?, Notiz = ? WHERE LNr = ?"),
-                         {status, zeit, notiz, platz + 1}) != 1)
+    if (speicher.setze_status(platz + 1, status, zeit, notiz) != 1)
         return;
-    Server_SendMessage(nachricht(QStringLiteral("NEUER_STATUS"), {zahl_text(platz), zahl_text(status), zeit, notiz}),
-                       -1, -1);
+    Server_SendMessage(baue_neuer_status(platz, status, zeit, notiz), -1, -1);
     // The line belongs to the change: the login and month it was made in.
     if (!m.Login.isEmpty())
         nach_versand([this, login = m.Login, jetzt, zeit, status] { haenge_verlauf_an(login, jetzt, zeit, status); });
@@ -143,116 +109,60 @@ void Form3::setze_status(const QString& msg, int16_t)
 
 void Form3::setze_info(const QString& msg, int16_t)
 {
-    const QStringList f = felder(msg);
-    const int32_t platz = zahl_oder_0<int32_t>(feld(f, 1));
-    const QString notiz = feld(f, 2);
-    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Notiz = ? WHERE LNr = ?"), {notiz, platz + 1}) != 1)
+    const InfoNeu anfrage = lies_info_neu(felder(msg));
+    const int32_t platz = anfrage.platz;
+    const QString& notiz = anfrage.info;
+    if (speicher.setze_notiz(platz + 1, notiz) != 1)
         return;
     MitarbeiterDaten& m = db_mitarbeiter[platz];
     m.Notiz = notiz;
     brett_geaendert();
-    Server_SendMessage(nachricht(QStringLiteral("NEUER_STATUS"), {zahl_text(platz), zahl_text(m.Status), m.Zeit, notiz}),
-                       -1, -1);
+    Server_SendMessage(baue_neuer_status(platz, m.Status, m.Zeit, notiz), -1, -1);
 }
 
 void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
 {
     const QStringList f = felder(msg);
-    const int32_t platz = zahl_oder_0<int32_t>(feld(f, 1));
-    const QString login = feld(f, 4);
-    const int16_t ueberschrift = zahl_oder_0<int16_t>(feld(f, 10));
+    const int32_t platz = lies_mitarbeiter_aendern_platz(f).value_or(0);
+    MitarbeiterDaten neu;
+    lies_mitarbeiter_aendern(f, neu, Zahlfehler::null);
+    const QString& login = neu.Login;
+    const int16_t ueberschrift = neu.ist_label;
 
-    Tabelle gefunden;
-    const int32_t treffer = db.hole_daten(
-        gefunden, QStringLiteral("SELECT LNr, Login FROM tab_Mitarbeiter WHERE Login = ? COLLATE OHNE_GROSS_KLEIN"),
-        {login});
-    const bool vergeben = treffer > 0 && zahl_oder_0<int32_t>(spalte(gefunden, 0, 0)) != platz + 1;
+    const QList<BrettZeile> gefunden = speicher.zeilen_mit_login(login, 1);
+    const bool vergeben = !gefunden.isEmpty() && gefunden[0].LNr != platz + 1;
     if (vergeben && ueberschrift != 1) {
-        Server_SendMessage(QStringLiteral("LOGIN_DOPPELT"), index, -1);
+        Server_SendMessage(baue_login_doppelt(), index, -1);
         return;
     }
-    const int16_t fremdsehen = zahl_oder_0<int16_t>(feld(f, 8));
-    const int16_t einstellen = zahl_oder_0<int16_t>(feld(f, 9));
-    if (db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Anzeige = ?, "
-                                        "Telefon = ?, Funktion = ?, darf_fremdsehen = ?, darf_einstellen = ?, "
-                                        "ist_label = ? WHERE LNr = ?"),
-                         {feld(f, 2), feld(f, 3), login, feld(f, 5), feld(f, 6), feld(f, 7), fremdsehen, einstellen,
-                          ueberschrift, platz + 1}) != 1)
+    if (speicher.setze_platzdaten(platz + 1, neu) != 1)
         return;
     MitarbeiterDaten& m = db_mitarbeiter[platz];
-    m.Nachname = feld(f, 2);
-    m.Vorname = feld(f, 3);
-    m.Login = login;
-    m.Anzeige = feld(f, 5);
+    lies_mitarbeiter_aendern(f, m, Zahlfehler::null);
     if (platz > letztes_objekt && !m.Anzeige.isEmpty())
         letztes_objekt = int16_t(platz);
-    m.Telefon = feld(f, 6);
-    m.Funktion = feld(f, 7);
-    m.darf_fremdsehen = fremdsehen;
-    m.darf_einstellen = einstellen;
-    m.ist_label = ueberschrift;
     brett_geaendert();
     Server_SendMessage(msg, -1, -1);
 }
 
 void Form3::setze_farben(const QString& msg, int16_t index)
 {
-    const QStringList f = felder(msg);
     StatusListe& liste = gemeinsam.status_liste;
+    lies_neue_farben(felder(msg), liste, Zahlfehler::null);
     for (int i = 0; i < ANZ_STATUS; ++i)
-        liste[i].Name = feld(f, i + 1);
-    for (int i = 0; i < ANZ_STATUS; ++i)
-        liste[i].Farbe = zahl_oder_0<int32_t>(feld(f, i + 1 + ANZ_STATUS));
-    for (int i = 0; i < ANZ_STATUS; ++i)
-        db.db_ausfuehren(QStringLiteral("UPDATE tab_Status SET Name = ?, Farbe = ? WHERE LNr = ?"),
-                         {liste[i].Name, liste[i].Farbe, i + 1});
+        speicher.setze_farbe(i + 1, liste[i]);
     Server_SendMessage(msg, -1, index);
 }
 
 void Form3::setze_msn(const QString& msg, int16_t)
 {
-    const QStringList f = felder(msg);
+    const MsnListe msn = lies_neue_msn(felder(msg));
     int16_t ergebnis = 0;
     for (int i = 0; i < ANZ_MSN; ++i)
-        ergebnis = db.db_ausfuehren(QStringLiteral("UPDATE tab_msn SET msn = ? WHERE LNr = ?"), {feld(f, i + 1), i + 1});
+        ergebnis = speicher.setze_msn(i + 1, msn[i]);
     if (ergebnis == 1)
         Server_SendMessage(msg, -1, -1);
 }
-
-namespace {
-
-// A 16-bit number as decimal digits, without a temporary string.
-struct Ziffern {
-    char z[8];
-    qsizetype n;
-    explicit Ziffern(int16_t wert) : n(std::to_chars(z, z + sizeof z, wert).ptr - z) {}
-};
-
-// Adds up the length of the fields, each with its TAB.
-struct Laenge {
-    qsizetype& n;
-    void operator()(QStringView t) const { n += t.size() + 1; }
-    void operator()(int16_t zahl) const { n += Ziffern(zahl).n + 1; }
-};
-
-// Writes the fields, each followed by a TAB.
-struct Schreiber {
-    QChar*& p;
-    void operator()(QStringView t) const
-    {
-        p = std::copy(t.begin(), t.end(), p);
-        *p++ = QChar(9);
-    }
-    void operator()(int16_t zahl) const
-    {
-        const Ziffern z(zahl);
-        for (qsizetype i = 0; i < z.n; ++i)
-            *p++ = QLatin1Char(z.z[i]);
-        *p++ = QChar(9);
-    }
-};
-
-}  // namespace
 
 void Form3::sende_alle_mitarbeiter(int16_t index)
 {
@@ -265,47 +175,16 @@ const QList<QByteArray>& Form3::brett_teile()
 {
     if (!brett_cache.isEmpty())
         return brett_cache;
-    // Every field of the message in order, the keyword first.
-    auto jedes_feld = [this](auto&& tu) {
-        tu(QStringView(u"ALLE_MITARBEITER"));
-        tu(letztes_objekt);
-        for (int k = 0; k <= letztes_objekt; ++k) {
-            const MitarbeiterDaten& m = db_mitarbeiter[k];
-            tu(m.Nachname);
-            tu(m.Vorname);
-            tu(m.Login);
-            tu(m.Notiz);
-            tu(m.Status);
-            tu(m.Anzeige);
-            tu(m.Funktion);
-            tu(m.Telefon);
-            tu(m.darf_fremdsehen);
-            tu(m.darf_einstellen);
-            tu(m.ist_label);
-            tu(m.Zeit);
-        }
-    };
-    qsizetype laenge = 0;
-    jedes_feld(Laenge{laenge});
-    QString text(laenge, Qt::Uninitialized);
-    QChar* p = text.data();
-    jedes_feld(Schreiber{p});
-    brett_cache = in_stuecke(nach_cp1252(text), STUECK_SERVER);
+    brett_cache = in_stuecke(nach_cp1252(baue_alle_mitarbeiter(letztes_objekt, db_mitarbeiter)), STUECK_SERVER);
     return brett_cache;
 }
 
 void Form3::sende_farben(int16_t index)
 {
-    QStringList f;
-    for (const StatusDaten& s : gemeinsam.status_liste)
-        f.append(s.Name);
-    for (const StatusDaten& s : gemeinsam.status_liste)
-        f.append(zahl_text(s.Farbe));
-    Server_SendMessage(nachricht(QStringLiteral("NEUE_FARBEN"), f) + g_trenner, index, -1);
+    Server_SendMessage(baue_neue_farben(gemeinsam.status_liste), index, -1);
 }
 
 void Form3::sende_msn(int16_t index)
 {
-    QStringList f(gemeinsam.msn_liste.begin(), gemeinsam.msn_liste.end());
-    Server_SendMessage(nachricht(QStringLiteral("NEUE_MSN"), f) + g_trenner, index, -1);
+    Server_SendMessage(baue_neue_msn(gemeinsam.msn_liste), index, -1);
 }

@@ -60,6 +60,11 @@ int vergleiche_ohne_gross_klein(void*, int laenge_a, const void* a, int laenge_b
     return text_a.compare(text_b, Qt::CaseInsensitive);
 }
 
+// The collation goes onto the sqlite3 handle of Qt's own connection, so that
+// the statements run through Qt Sql can use it. Calling the system's sqlite3
+// functions on that handle is sound only because Qt's QSQLITE driver is built
+// against the system libsqlite3 (Debian's build), the library linked here: a
+// driver with its own copy of SQLite would hand out a handle of another library.
 bool setze_sortierung(QSqlDatabase& db, QString& fehler)
 {
     const QVariant v = db.driver()->handle();

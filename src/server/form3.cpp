@@ -1,6 +1,6 @@
 #include "server/form3.h"
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
 #include "server/empfang.h"
@@ -17,11 +17,10 @@
 namespace {
 
 // Keywords in the order the dispatch compares them.
-const QString schluesselwoerter[] = {
-    QStringLiteral("HIER_MEIN_NAME"), QStringLiteral("NEUE_FARBEN"),    QStringLiteral("STATUS_NEU"),
-    QStringLiteral("MITARBEITER_\u00C4NDERN"), QStringLiteral("LOGIN"),  QStringLiteral("PW_NEU"),
-    QStringLiteral("INFO_NEU"),       QStringLiteral("TAUSCHEN"),       QStringLiteral("NEUES_PASSWORT"),
-    QStringLiteral("HOLE_VERLAUF"),   QStringLiteral("NEUE_MSN"),
+constexpr QStringView schluesselwoerter[] = {
+    wort::HIER_MEIN_NAME, wort::NEUE_FARBEN, wort::STATUS_NEU,     wort::MITARBEITER_AENDERN,
+    wort::LOGIN,          wort::PW_NEU,      wort::INFO_NEU,       wort::TAUSCHEN,
+    wort::NEUES_PASSWORT, wort::HOLE_VERLAUF, wort::NEUE_MSN,
 };
 enum Zeile { HIER_MEIN_NAME, NEUE_FARBEN, STATUS_NEU, MITARBEITER_AENDERN, LOGIN, PW_NEU,
              INFO_NEU, TAUSCHEN, NEUES_PASSWORT, HOLE_VERLAUF, NEUE_MSN, KEINE };
@@ -104,7 +103,7 @@ void Form3::starte_server()
     // After a server restart every workstation reconnects within a second; a short
     // accept queue would drop their SYNs into the kernel's one-second retry.
     Winsock0->setListenBacklogSize(1024);
-    if (!Winsock0->listen(QHostAddress::Any, gemeinsam.g_port))
+    if (!Winsock0->listen(gemeinsam.g_adresse, gemeinsam.g_port))
         melde(QStringLiteral("Server Fehler: Port %1 kann nicht ge\u00F6ffnet werden: %2")
                   .arg(gemeinsam.g_port).arg(Winsock0->errorString()));
 }
@@ -314,7 +313,8 @@ void Form3::verarbeite_nachricht(const QString& msg, int16_t Index)
     switch (zeile) {
     case HIER_MEIN_NAME: {
         // The identification is an address: anything longer than a host name is cut.
-        const QString name = feld(f, 1).left(MAX_TEXT), zusatz = feld(f, 2).left(MAX_TEXT);
+        const HierMeinName anfrage = lies_hier_mein_name(f);
+        const QString name = anfrage.name.left(MAX_TEXT), zusatz = anfrage.zusatz.left(MAX_TEXT);
         if (!ist_sauber(name, Zeilen::verboten) || !ist_sauber(zusatz, Zeilen::verboten))
             return;  // it would break the connection list
         sitzungen[Index].rechnername = name;
@@ -406,24 +406,23 @@ void Form3::schliesse_verbindung(int16_t Index)
 
 void Form3::hole_anz_clients()
 {
-    QString text;
+    QList<ClientZeile> zeilen;
     for (int16_t i = 1; i <= anz_sockets; ++i) {
         const SitzungsDaten& s = sitzungen[i];
         if (s.belegt == -1 && !s.rechnername.isEmpty())
-            text += s.rechnername + QStringLiteral(" - ") + s.zusatz + QStringLiteral(" - ") + s.bemerkung
-                    + QStringLiteral("\r\n");
+            zeilen.append({s.rechnername, s.zusatz, s.bemerkung});
     }
-    Server_SendMessage(QStringLiteral("ALLE_CLIENTS") + g_trenner + text, -1, -1);
+    Server_SendMessage(baue_alle_clients(zeilen), -1, -1);
 }
 
 void Form3::sende_user_liste()
 {
     for (int16_t i = 1; i <= anz_sockets; ++i) {
-        QString text = QStringLiteral("USER");
+        QList<UserZeile> zeilen;
         for (int16_t j = 1; j <= anz_sockets; ++j)
             if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, sitzungen[i].gruppe))
-                text += g_trenner + sitzungen[j].benutzer + QStringLiteral(" - ") + sitzungen[j].zusatz;
-        Server_SendMessage(text, i, -1);
+                zeilen.append({sitzungen[j].benutzer, sitzungen[j].zusatz});
+        Server_SendMessage(baue_user(zeilen), i, -1);
     }
 }
 

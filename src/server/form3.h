@@ -8,6 +8,7 @@
 #include "common/sendeschlange.h"
 #include "common/typen.h"
 #include "server/anfragen.h"
+#include "server/brettspeicher.h"
 #include "server/datenbank.h"
 
 #include <QByteArray>
@@ -113,6 +114,7 @@ public:
     QString admin_pw;
     bool geladen = false;  // board, statuses and admin_pw were read: only then may the administrator log in
     Datenbank db;
+    Brettspeicher speicher{db};
 
 private:
     // One request from its dispatch until every send it waits for has gone out.

@@ -2,7 +2,7 @@
 #include "server/form3.h"
 
 #include "common/datei.h"
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
 
@@ -40,14 +40,14 @@ void Form3::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, cons
 
 void Form3::hole_verlauf(const QString& msg, int16_t index)
 {
-    const QStringList f = felder(msg);
-    const int16_t platz = zahl_oder_0<int16_t>(feld(f, 1));
-    const QString monat = feld(f, 2);
+    const HoleVerlauf anfrage = lies_hole_verlauf(felder(msg));
+    const int16_t platz = anfrage.platz;
+    const QString& monat = anfrage.monat;
     const QString pfad = QDir(gemeinsam.programm_ordner).filePath(VERLAUF_ORDNER + u'/' + monat + QStringLiteral(".dat"));
 
-    QString liste;
+    QList<VerlaufPaar> liste;
     if (!ist_monatsname(monat) || datei_vorhanden(pfad) != 1) {
-        Server_SendMessage(QStringLiteral("HIER_KEIN_VERLAUF"), index, -1);
+        Server_SendMessage(baue_hier_kein_verlauf(), index, -1);
     } else {
         QFile datei(pfad);
         if (datei.open(QIODevice::ReadOnly)) {
@@ -59,9 +59,9 @@ void Form3::hole_verlauf(const QString& msg, int16_t index)
                 const QStringList teile = aus_cp1252(zeile).split(QChar(9));
                 // A line the writer did not produce (fewer than three fields) is skipped.
                 if (teile.size() >= 3 && gleich_ohne_gross_klein(teile[0], login))
-                    liste += teile[1] + g_trenner + teile[2] + g_trenner;
+                    liste.append({teile[1], teile[2]});
             }
         }
     }
-    Server_SendMessage(QStringLiteral("HIER_VERLAUF") + g_trenner + liste, index, -1);
+    Server_SendMessage(baue_hier_verlauf(liste), index, -1);
 }

@@ -1,9 +1,10 @@
 // The workstation client: reassembly, the handling of every server message,
 // the watchdog with its first-run prompt, sending, and workstations at a real server.
 #include "aufzeichnung.h"
+#include "ist_server_faelle.h"
 #include "client/arbeitsplatz.h"
 #include "common/farbe.h"
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zeit.h"
 #include "server/crypt_text.h"
@@ -36,8 +37,8 @@ struct Station {
     {
         gemeinsam.g_port = port;
         gemeinsam.programm_ordner = ordner.path();
-        a.ini.g_ini_datei = ordner.filePath(ini::DATEINAME);
-        a.g_server_ip = server_ip;
+        a.einstellungen.setze_ordner(ordner.path());
+        a.einstellungen.setze_server_ip(server_ip);
     }
 
     bool verbunden() const { return a.winsock_zustand() == sckConnected; }
@@ -523,10 +524,10 @@ TEST(Waechter, FragtIsdnJeLaufEinmal)
     s.a.verbinde_aktiv = 1;
     int gefragt = 0;
     s.a.capi_hole_nachricht = [&] { ++gefragt; };
-    s.a.capi_aktiv = 1;
+    s.a.einstellungen.setze_capi_aktiv(1);
     s.a.pruefe_verbindung();
     s.a.pruefe_verbindung();
-    s.a.capi_aktiv = 0;
+    s.a.einstellungen.setze_capi_aktiv(0);
     s.a.pruefe_verbindung();
     EXPECT_EQ(gefragt, 2);
     EXPECT_EQ(s.ui.capi_farben, (QList<int32_t>{FARBE_GRUEN, FARBE_GRUEN, FARBE_ROT}));
@@ -550,7 +551,7 @@ TEST_P(Erstlauf, OhneAdresseKommenHinweisUndEinstellungen)
     const auto& fall = GetParam();
     Station s;
     if (fall.ist_server)
-        s.a.ini.schreibe_ini(ini::IST_SERVER, QString::fromLatin1(fall.ist_server));
+        s.a.einstellungen.schreibe(ini::IST_SERVER, QString::fromLatin1(fall.ist_server));
     s.ui.server_laeuft = fall.lief;
     // The settings window is closed without an address: the next run asks again.
     s.a.pruefe_verbindung();
@@ -573,11 +574,34 @@ INSTANTIATE_TEST_SUITE_P(Rollen, Erstlauf, testing::Values(
     Erstlauffall{"text", "ja", true, {"stoppe_lokalen_server"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first-run prompt reads the role by the rule every caller shares.
+class ErstlaufRolle : public testing::TestWithParam<IstServerFall> {};
+
+TEST_P(ErstlaufRolle, StartetOderStopptNachDerRegel)
+{
+    for (const bool lief : {false, true}) {
+        SCOPED_TRACE(lief ? "lief" : "lief nicht");
+        Station s;
+        s.a.einstellungen.schreibe(ini::IST_SERVER, QString::fromLatin1(GetParam().wert));
+        s.ui.server_laeuft = lief;
+        s.a.pruefe_verbindung();
+        QStringList danach;
+        if (GetParam().server && !lief)
+            danach << QStringLiteral("starte_lokalen_server");
+        else if (!GetParam().server && lief)
+            danach << QStringLiteral("stoppe_lokalen_server");
+        EXPECT_EQ(s.ui.aufrufe, QStringList({ERSTLAUF, QStringLiteral("zeige_einstellungen")}) + danach);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Werte, ErstlaufRolle, testing::ValuesIn(IST_SERVER_FAELLE),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Einstellungen, AdresseGiltSofort)
 {
     RohServer r;
     auto s = std::make_unique<Station>(r.port());
-    s->ui.bei_einstellungen = [&] { s->a.g_server_ip = LOKAL; };
+    s->ui.bei_einstellungen = [&] { s->a.einstellungen.setze_server_ip(LOKAL); };
     s->a.pruefe_verbindung();
     EXPECT_TRUE(s->verbunden());
     ASSERT_TRUE(r.warte_auf(1));
@@ -805,8 +829,8 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
     u.gemeinsam.g_port = u.port();
     Arbeitsplatz opfer(u.gemeinsam, ui);
     QTemporaryDir ordner;
-    opfer.ini.g_ini_datei = ordner.filePath(ini::DATEINAME);
-    opfer.g_server_ip = LOKAL;
+    opfer.einstellungen.setze_ordner(ordner.path());
+    opfer.einstellungen.setze_server_ip(LOKAL);
     opfer.pruefe_verbindung();
     ASSERT_EQ(opfer.winsock_zustand(), sckConnected);
     ui.login_text = QStringLiteral("hans");

@@ -1,4 +1,6 @@
+#include "client/einstellungen.h"
 #include "client/ini_datei.h"
+#include "ist_server_faelle.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,10 +70,14 @@ TEST_F(IniDateiTest, LiestNachDenRegelnDesProfilLesers)
         {"Umlaute im Wert", "[MITARBEITER]\r\nSERVER_IP=M\xFCnchen \x80\r\n", ini::SERVER_IP,
          QStringLiteral(u"M\u00FCnchen \u20AC")},
         {"300 Zeichen", "[MITARBEITER]\r\nSERVER_IP=" + lang300 + "\r\n", ini::SERVER_IP, QString(255, u'x')},
-        {"IST_SERVER 0", "[MITARBEITER]\r\nIST_SERVER=0\r\n", ini::IST_SERVER, "0"},
-        {"IST_SERVER 2", "[MITARBEITER]\r\nIST_SERVER=2\r\n", ini::IST_SERVER, "2"},
-        {"IST_SERVER Bruch", "[MITARBEITER]\r\nIST_SERVER=1.5\r\n", ini::IST_SERVER, "1.5"},
-        {"IST_SERVER Text", "[MITARBEITER]\r\nIST_SERVER=ja\r\n", ini::IST_SERVER, "ja"},
+        {"Anfuehrungszeichen fallen weg", "[MITARBEITER]\r\nSERVER_IP=\"127.0.0.1\"\r\n", ini::SERVER_IP, "127.0.0.1"},
+        {"Hochkommas fallen weg", "[MITARBEITER]\r\nSERVER_IP='host'\r\n", ini::SERVER_IP, "host"},
+        {"Blanks in Anfuehrungszeichen bleiben", "[MITARBEITER]\r\nSERVER_IP=\" a b \"\r\n", ini::SERVER_IP, " a b "},
+        {"leer in Anfuehrungszeichen", "[MITARBEITER]\r\nSERVER_IP=\"\"\r\n", ini::SERVER_IP, ""},
+        {"nur ein Anfuehrungszeichen bleibt", "[MITARBEITER]\r\nSERVER_IP=\"host\r\n", ini::SERVER_IP, "\"host"},
+        {"verschiedene Zeichen bleiben", "[MITARBEITER]\r\nSERVER_IP=\"host'\r\n", ini::SERVER_IP, "\"host'"},
+        {"Anfuehrungszeichen innen bleiben", "[MITARBEITER]\r\nSERVER_IP=a\"b\"\r\n", ini::SERVER_IP, "a\"b\""},
+        {"ein Zeichen allein bleibt", "[MITARBEITER]\r\nSERVER_IP=\"\r\n", ini::SERVER_IP, "\""},
     };
     for (const LeseFall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -196,3 +202,24 @@ TEST_F(IniDateiTest, UnlesbareDateiWirdNichtErsetzt)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The settings read from the file
+
+class EinstellungenRolle : public testing::TestWithParam<IstServerFall> {};
+
+TEST_P(EinstellungenRolle, NurEinWertDerGenauEinsLiestMachtDenServer)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    Einstellungen e;
+    e.setze_ordner(ordner.path());
+    e.schreibe(ini::IST_SERVER, QString::fromLatin1(GetParam().wert));
+    e.schreibe(ini::SERVER_IP, QStringLiteral("\"10.1.2.3\""));
+    EXPECT_EQ(e.ist_server(), GetParam().server);
+    e.lies_start();
+    EXPECT_EQ(e.server_ip(), GetParam().server ? QStringLiteral("localhost") : QStringLiteral("10.1.2.3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Werte, EinstellungenRolle, testing::ValuesIn(IST_SERVER_FAELLE),
+    [](const auto& info) { return std::string(info.param.name); });

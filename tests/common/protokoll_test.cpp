@@ -1,4 +1,4 @@
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/zeit.h"
 
 #include <gtest/gtest.h>

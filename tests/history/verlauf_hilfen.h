@@ -50,13 +50,12 @@ protected:
         for (int i = 0; i < ANZ_STATUS; ++i)
             g.status_liste[i].Farbe = farbe_von(i);
         f.uhr = [this] { return jetzt; };
-        setze_meldungsanzeige([this](const QString& text, MeldungsSymbol) { meldungen << text; });
+        dienst.setze_anzeige([this](const QString& text, MeldungsSymbol) { meldungen << text; });
     }
-    ~VerlaufTest() override { setze_meldungsanzeige({}); }
 
     void verbinde()
     {
-        client.g_server_ip = QStringLiteral("127.0.0.1");
+        client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
         g.g_port = roh.port();
         client.pruefe_verbindung();
         ASSERT_EQ(client.winsock_zustand(), sckConnected);
@@ -85,6 +84,7 @@ protected:
     Arbeitsplatz client{g, ui};
     int32_t auswahl = 0;
     QDateTime jetzt{QDate(2026, 12, 15), QTime(15, 0)};
-    Form6 f{client, auswahl};
+    Meldungsdienst dienst;
+    Form6 f{client, auswahl, dienst};
     QStringList meldungen;
 };

@@ -57,7 +57,7 @@ struct Platz {
     Platz()
     {
         gemeinsam.programm_ordner = ordner.path();
-        client.ini.g_ini_datei = ordner.filePath(ini::DATEINAME);
+        client.einstellungen.setze_ordner(ordner.path());
         auto v = std::make_unique<Vermittlung>();
         vst = v.get();
         vst->uhr = [this] { return uhr; };

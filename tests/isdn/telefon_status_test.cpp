@@ -1,6 +1,6 @@
 // The telephone status: which calls set which status, the call-back's request,
 // and a call that reaches a second workstation through a real server.
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "isdn/platz.h"
 #include "server/server_umgebung.h"
 
@@ -16,7 +16,7 @@ struct AmServer : Platz {
 
     AmServer()
     {
-        client.g_server_ip = QStringLiteral("127.0.0.1");
+        client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
         gemeinsam.g_port = roh.port();
         client.pruefe_verbindung();
         EXPECT_EQ(client.winsock_zustand(), sckConnected);
@@ -260,7 +260,7 @@ TEST(Rueckruf, AbgewiesenOderAbgelehntWirdNichtBeendet)
 // A workstation at the real server, logged in as the administrator.
 void als_admin_am_server(Platz& p, uint16_t port)
 {
-    p.client.g_server_ip = QStringLiteral("127.0.0.1");
+    p.client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
     p.gemeinsam.g_port = port;
     p.client.pruefe_verbindung();
     ASSERT_EQ(p.client.winsock_zustand(), sckConnected);
@@ -273,7 +273,7 @@ TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
     ServerUmgebung u;
     Platz isdn_platz;  // the workstation with the ISDN card
     Platz andere;
-    isdn_platz.client.g_server_ip = QStringLiteral("127.0.0.1");
+    isdn_platz.client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
     isdn_platz.gemeinsam.g_port = u.port();
     isdn_platz.client.pruefe_verbindung();
     ASSERT_EQ(isdn_platz.client.winsock_zustand(), sckConnected);
@@ -293,7 +293,7 @@ TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
     // The watchdog's run fetches the call: a national number without its zero, to MSN 3.
     isdn_platz.anmelden();
     isdn_platz.isdn.capi_rueckruf = 1;
-    isdn_platz.client.capi_aktiv = 1;
+    isdn_platz.client.einstellungen.setze_capi_aktiv(1);
     isdn_platz.client.capi_hole_nachricht = [&] { isdn_platz.isdn.capi_hole_nachricht(); };
     isdn_platz.vst->warteschlange.push_back(
         connect_ind(0x21, 0x0101, gerufen("4713") + anrufer(0x21, 0x80, "301234567") + REST));

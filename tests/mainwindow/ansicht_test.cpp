@@ -3,7 +3,7 @@
 // keyboard, status buttons in their status colours, the count buttons'
 // arrows and a board that scrolls only up and down.
 #include "fenster_hilfen.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // paste, the cell menu with its status and info buttons, the own-status panel
 // and the info strip. What the window sends is read at a bare server.
 #include "fenster_hilfen.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 
 #include <QLabel>
 #include <QLineEdit>

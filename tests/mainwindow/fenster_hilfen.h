@@ -3,7 +3,7 @@
 #pragma once
 
 #include "client/ini_datei.h"
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "common/text.h"
 #include "mainwindow/main_window.h"
 #include "server/datenbank.h"
@@ -34,16 +34,17 @@ inline void PrintTo(const Meldung& m, std::ostream* os)
     *os << '"' << m.text.toStdString() << '"' << (m.symbol == MeldungsSymbol::stopp ? " (stop)" : "");
 }
 
-// Every message box is recorded and closed at once.
+// Every message box of the windows it is hung on is recorded and closed at once.
 class Meldungen {
 public:
-    Meldungen()
-    {
-        setze_meldungsanzeige([this](const QString& text, MeldungsSymbol symbol) { liste.push_back({text, symbol}); });
-    }
-    ~Meldungen() { setze_meldungsanzeige({}); }
+    Meldungen() = default;
     Meldungen(const Meldungen&) = delete;
     Meldungen& operator=(const Meldungen&) = delete;
+
+    void haenge_an(Meldungsdienst& dienst)
+    {
+        dienst.setze_anzeige([this](const QString& text, MeldungsSymbol symbol) { liste.push_back({text, symbol}); });
+    }
 
     std::vector<Meldung> liste;
 };
@@ -71,10 +72,12 @@ struct Programmordner {
     std::unique_ptr<Form1> neues_fenster(bool timer_aus = true)
     {
         auto f = std::make_unique<Form1>(ordner.path());
+        meldungen.haenge_an(f->meldungen);
         f->gemeinsam.g_port = 0;
-        f->capi_bibliothek = ordner.filePath(QStringLiteral("capi2032.dll"));
+        f->gemeinsam.g_adresse = QHostAddress::LocalHost;
+        f->programm.capi_bibliothek = ordner.filePath(QStringLiteral("capi2032.dll"));
         if (capi_laden)
-            f->capi_laden = capi_laden;
+            f->programm.capi_laden = capi_laden;
         f->Form_Load();
         if (timer_aus)
             f->client.stoppe_timer();
@@ -82,6 +85,8 @@ struct Programmordner {
     }
 
     QTemporaryDir ordner;
+    // The boxes of the windows started here.
+    Meldungen meldungen;
     // Stands in for loading the ISDN library at start-up.
     std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden;
 };
@@ -95,14 +100,12 @@ protected:
             t << m.text;
         return t;
     }
-
-    Meldungen meldungen;
 };
 
 // The watchdog's run against a server on this port.
 inline void verbinde(Form1& f, uint16_t port, const QString& ip = QStringLiteral("127.0.0.1"))
 {
-    f.client.g_server_ip = ip;
+    f.client.einstellungen.setze_server_ip(ip);
     f.gemeinsam.g_port = port;
     f.client.pruefe_verbindung();
     ASSERT_EQ(f.client.winsock_zustand(), sckConnected);

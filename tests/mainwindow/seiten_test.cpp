@@ -1,7 +1,7 @@
 // The board page by page: the geometry read at start-up, the count lists and
 // the page list, and how the cells look after the server's messages.
 #include "fenster_hilfen.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,8 +1,9 @@
 // The main window's start-up and shutdown, its login box, and two windows
 // that meet at the server one of them runs.
 #include "fenster_hilfen.h"
+#include "ist_server_faelle.h"
 #include "isdn/vermittlung.h"
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 #include "server/crypt_text.h"
 
 #include <QApplication>
@@ -33,9 +34,9 @@ class Start : public FensterTest {};
 TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
 {
     auto f = neues_fenster();
-    EXPECT_TRUE(f->client.g_server_ip.isEmpty());
+    EXPECT_TRUE(f->client.einstellungen.server_ip().isEmpty());
     EXPECT_FALSE(f->lokaler_server_laeuft());
-    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_EQ(f->ansicht.g_anz_spalten, 2);
     EXPECT_EQ(f->ansicht.g_anz_zeilen, 5);
     EXPECT_EQ(f->ansicht.g_anz_zellen, 10);
@@ -53,9 +54,9 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(seiten[1], QString("> 10"));
     EXPECT_EQ(seiten.last(), QString("> 7990"));
 
-    EXPECT_EQ(f->client.capi_aktiv, 0);
-    EXPECT_EQ(f->isdn.capi_rueckruf, 0);
-    EXPECT_EQ(f->capi_debug, 0);
+    EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 0);
+    EXPECT_EQ(f->programm.isdn.capi_rueckruf, 0);
+    EXPECT_EQ(f->client.einstellungen.capi_debug(), 0);
     EXPECT_TRUE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
     EXPECT_TRUE(meldungen.liste.empty());
@@ -71,11 +72,11 @@ TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
     EXPECT_EQ(f->gemeinsam.g_schluessel, QStringLiteral("eigener Schl\u00FCssel"));
     // The server stores what it enciphers with this key.
     ASSERT_TRUE(f->lokaler_server_laeuft());
-    f->form3->db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
+    f->programm.form3->db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
                                {verschluesseln(QStringLiteral("geheim"), QStringLiteral("eigener Schl\u00FCssel"))});
     f->stoppe_lokalen_server();
     f->starte_lokalen_server();
-    EXPECT_EQ(f->form3->admin_pw, QStringLiteral("geheim"));
+    EXPECT_EQ(f->programm.form3->admin_pw, QStringLiteral("geheim"));
 }
 
 TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
@@ -95,29 +96,22 @@ TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
     f->gemeinsam.g_ende = 1;
 }
 
-struct Rollenfall {
-    const char* name;
-    const char* ist_server;
-    bool server;
-};
-void PrintTo(const Rollenfall& fall, std::ostream* os) { *os << fall.name; }
-
-class Rolle : public FensterTest, public testing::WithParamInterface<Rollenfall> {};
+class Rolle : public FensterTest, public testing::WithParamInterface<IstServerFall> {};
 
 TEST_P(Rolle, NurDieEinsMachtDenServer)
 {
-    setze_ini(ini::IST_SERVER, GetParam().ist_server);
+    setze_ini(ini::IST_SERVER, GetParam().wert);
     setze_ini(ini::SERVER_IP, "10.1.2.3");
     auto f = neues_fenster();
     f->show();
     EXPECT_EQ(f->lokaler_server_laeuft(), GetParam().server);
     if (!GetParam().server) {
-        EXPECT_EQ(f->client.g_server_ip, QString("10.1.2.3"));
+        EXPECT_EQ(f->client.einstellungen.server_ip(), QString("10.1.2.3"));
         return;
     }
-    EXPECT_EQ(f->client.g_server_ip, QString("localhost"));
-    ASSERT_NE(f->form3->port(), 0);
-    Gegenstelle peer(f->form3->port());
+    EXPECT_EQ(f->client.einstellungen.server_ip(), QString("localhost"));
+    ASSERT_NE(f->programm.form3->port(), 0);
+    Gegenstelle peer(f->programm.form3->port());
     EXPECT_FALSE(peer.erwarte("NEUE_MSN").isEmpty());
     // The server window never shows.
     QList<QWidget*> sichtbar;
@@ -128,14 +122,22 @@ TEST_P(Rolle, NurDieEinsMachtDenServer)
     EXPECT_TRUE(meldungen.liste.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Werte, Rolle, testing::Values(
-    Rollenfall{"eins", "1", true},
-    Rollenfall{"eins_mit_blanks", " 1 ", true},
-    Rollenfall{"null", "0", false},
-    Rollenfall{"zwei", "2", false},
-    Rollenfall{"eineinhalb", "1.5", false},  // rounds to 2
-    Rollenfall{"text", "ja", false}),
+INSTANTIATE_TEST_SUITE_P(Werte, Rolle, testing::ValuesIn(IST_SERVER_FAELLE),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The settings button reads the role by the same rule, whether the server ran or not.
+TEST_P(Rolle, EinstellungenLesenDieRolleEbenso)
+{
+    for (const bool lief : {false, true}) {
+        SCOPED_TRACE(lief ? "lief" : "lief nicht");
+        setze_ini(ini::IST_SERVER, lief ? "1" : "0");
+        auto f = neues_fenster();
+        ASSERT_EQ(f->lokaler_server_laeuft(), lief);
+        setze_ini(ini::IST_SERVER, GetParam().wert);
+        f->cmd_settings->click();
+        EXPECT_EQ(f->lokaler_server_laeuft(), GetParam().server);
+    }
+}
 
 TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
 {
@@ -145,9 +147,9 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     auto f = neues_fenster();
     const QString pfad = ordner.filePath("capi2032.dll");
     EXPECT_EQ(meldungen.liste, (std::vector<Meldung>{{"Capi nicht vorhanden\t" + pfad, MeldungsSymbol::keins}}));
-    EXPECT_EQ(f->client.capi_aktiv, 1);
-    EXPECT_EQ(f->isdn.capi_rueckruf, 1);
-    EXPECT_EQ(f->capi_debug, 1);
+    EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 1);
+    EXPECT_EQ(f->programm.isdn.capi_rueckruf, 1);
+    EXPECT_EQ(f->client.einstellungen.capi_debug(), 1);
     EXPECT_FALSE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
 
@@ -212,11 +214,11 @@ TEST_F(Start, ZweitesLadenStartetKeinenZweitenServer)
 {
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
-    const Form3* server = f->form3.get();
+    const Form3* server = f->programm.form3.get();
     const uint16_t port = server->port();
     f->Form_Load();
-    EXPECT_EQ(f->form3.get(), server);
-    EXPECT_EQ(f->form3->port(), port);
+    EXPECT_EQ(f->programm.form3.get(), server);
+    EXPECT_EQ(f->programm.form3->port(), port);
 }
 
 TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
@@ -227,18 +229,18 @@ TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
     setze_ini(ini::IST_SERVER, "1");
     f->cmd_settings->click();
     ASSERT_TRUE(f->lokaler_server_laeuft());
-    const Form3* server = f->form3.get();
+    const Form3* server = f->programm.form3.get();
     const uint16_t port = server->port();
     verbinde(*f, port, "localhost");
 
     // Closed without a change of role: the same server goes on.
     f->cmd_settings->click();
-    EXPECT_EQ(f->form3.get(), server);
+    EXPECT_EQ(f->programm.form3.get(), server);
 
     setze_ini(ini::IST_SERVER, "0");
     f->cmd_settings->click();
     EXPECT_FALSE(f->lokaler_server_laeuft());
-    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_TRUE(warte_bis([&] { return f->client.winsock_zustand() != sckConnected; }));
     QTcpSocket spaeter;
     spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -261,7 +263,7 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const uint16_t port = f->form3->port();
+    const uint16_t port = f->programm.form3->port();
     verbinde(*f, port, "localhost");
     Gegenstelle peer(port);
     ASSERT_TRUE(peer.verbunden());
@@ -272,7 +274,7 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     EXPECT_EQ(f->client.winsock_zustand(), sckClosed);
     EXPECT_EQ(f->client.client_sendet, 0);
     EXPECT_FALSE(f->lokaler_server_laeuft());
-    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_TRUE(warte_bis([&] { return !peer.verbunden(); }));
     QTcpSocket spaeter;
     spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -292,7 +294,7 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const uint16_t port = f->form3->port();
+    const uint16_t port = f->programm.form3->port();
     Gegenstelle admin(port);
     ASSERT_FALSE(admin.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
     admin.sende(QStringLiteral("LOGIN\t\t\t1"));
@@ -307,12 +309,12 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
                                                      {QStringLiteral("10"), lang, lang, QStringLiteral("neu"), lang, lang,
                                                       lang, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}))
                              + g_msg_ende;
-    for (int i = 0; i < 40 && f->form3; ++i) {
+    for (int i = 0; i < 40 && f->programm.form3; ++i) {
         admin.sende_roh(daten.repeated(300));
         pumpe_fuer(5);
     }
     EXPECT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
-    EXPECT_EQ(f->form3, nullptr);
+    EXPECT_EQ(f->programm.form3, nullptr);
     pumpe_fuer(50);  // the server is deleted from the event loop
 }
 
@@ -431,8 +433,6 @@ protected:
         f.txt_info->setText(info);
         f.SonicClick1[status]->click();
     }
-
-    Meldungen meldungen;
 };
 
 TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
@@ -445,11 +445,11 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     a->show();
     b->show();
     ASSERT_TRUE(a->lokaler_server_laeuft());
-    EXPECT_EQ(a->client.g_server_ip, QString("localhost"));
-    EXPECT_EQ(b->client.g_server_ip, QString("127.0.0.1"));
+    EXPECT_EQ(a->client.einstellungen.server_ip(), QString("localhost"));
+    EXPECT_EQ(b->client.einstellungen.server_ip(), QString("127.0.0.1"));
 
     // The watchdog's first run connects each.
-    const uint16_t port = a->form3->port();
+    const uint16_t port = a->programm.form3->port();
     a->gemeinsam.g_port = port;
     b->gemeinsam.g_port = port;
     a->client.timer_tick();
@@ -474,8 +474,28 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     const int32_t farbe7 = a->gemeinsam.status_liste[7].Farbe;
     ASSERT_TRUE(warte_bis([&] { return a->client.mitarbeiter_liste[4].Status == 7; }));
     EXPECT_EQ(a->grid_Mitarbeiter->hintergrund(3, 1), farbe7);
-    EXPECT_EQ(a->form3->db_mitarbeiter[4].Status, 7);
-    EXPECT_TRUE(meldungen.liste.empty());
+    EXPECT_EQ(a->programm.form3->db_mitarbeiter[4].Status, 7);
+    EXPECT_TRUE(server_platz.meldungen.liste.empty());
+    EXPECT_TRUE(client_platz.meldungen.liste.empty());
+}
+
+// Each window shows its own boxes.
+TEST_F(ZweiPlaetze, JedesFensterZeigtSeineMeldungen)
+{
+    Programmordner server_platz, client_platz;
+    server_platz.setze_ini(ini::IST_SERVER, "1");
+    auto a = server_platz.neues_fenster();
+    auto b = client_platz.neues_fenster();
+    ASSERT_TRUE(a->lokaler_server_laeuft());
+
+    b->tauschen();
+    EXPECT_EQ(client_platz.meldungen.liste, (std::vector<Meldung>{{"Erst ein Objekt kopieren", MeldungsSymbol::keins}}));
+    EXPECT_TRUE(server_platz.meldungen.liste.empty());
+
+    client_platz.meldungen.liste.clear();
+    a->tauschen();
+    EXPECT_EQ(server_platz.meldungen.liste, (std::vector<Meldung>{{"Erst ein Objekt kopieren", MeldungsSymbol::keins}}));
+    EXPECT_TRUE(client_platz.meldungen.liste.empty());
 }
 
 }  // namespace

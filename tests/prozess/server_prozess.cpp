@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     Gemeinsam gemeinsam;
     gemeinsam.programm_ordner = optionen.value(QStringLiteral("folder"));
     gemeinsam.g_port = optionen.value(QStringLiteral("port")).toUShort();
+    gemeinsam.g_adresse = QHostAddress::LocalHost;
     Form3 server(gemeinsam);
     if (!server.starte())
         return 1;

@@ -57,6 +57,7 @@ TEST_P(Beschaedigt, KeineAdminAnmeldungUndDieDateiBleibtWieSieIst)
     Gemeinsam gemeinsam;
     gemeinsam.programm_ordner = ordner.path();
     gemeinsam.g_port = 0;
+    gemeinsam.g_adresse = QHostAddress::LocalHost;
     bereite_vor(ordner.path(), gemeinsam.g_schluessel);
     GetParam().beschaedige(ordner.path());
     const QByteArray vorher = lies_datei(datei_in(ordner.path()));
@@ -141,6 +142,7 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     Gemeinsam gemeinsam;
     gemeinsam.programm_ordner = ordner.path();
     gemeinsam.g_port = 0;
+    gemeinsam.g_adresse = QHostAddress::LocalHost;
     Form3 server(gemeinsam);
     QStringList meldungen;
     server.meldung = [&](const QString& text) { meldungen.append(text); };

@@ -2,7 +2,7 @@
 // second connection, with a fixed clock and helpers to log in and to sync.
 #pragma once
 
-#include "common/protokoll.h"
+#include "common/nachrichten.h"
 #include "server/crypt_text.h"
 #include "server/datenbank.h"
 #include "server_umgebung.h"
@@ -11,10 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <vector>
-
-// The places below are written with designated initializers that leave most
-// members at their defaults, which GCC 12 reports with -Wextra.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 // The server's clock in these tests, and the time text it gives.
 inline QDateTime testzeit() { return QDateTime(QDate(2026, 9, 3), QTime(8, 5, 42)); }

@@ -54,9 +54,11 @@ TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
         EXPECT_FALSE(p.startsWith(QStringLiteral("ALLE_MITARBEITER")));
         EXPECT_FALSE(p.startsWith(QStringLiteral("LOGIN_STATUS")));
     }
-    for (int16_t i = 1; i <= u.server->anz_sockets; ++i)
-        if (u.server->sitzungen[i].belegt == -1)
+    for (int16_t i = 1; i <= u.server->anz_sockets; ++i) {
+        if (u.server->sitzungen[i].belegt == -1) {
             EXPECT_EQ(u.server->sitzungen[i].login_nr, -1) << "entry " << i;
+        }
+    }
 }
 
 // One workstation that stops reading is closed at its bound; everybody else is

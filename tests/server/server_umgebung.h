@@ -21,6 +21,7 @@ struct ServerUmgebung {
     {
         gemeinsam.programm_ordner = ordner.path();
         gemeinsam.g_port = 0;
+        gemeinsam.g_adresse = QHostAddress::LocalHost;
         server = std::make_unique<Form3>(gemeinsam);
         server->meldung = [this](const QString& text) { meldungen.append(text); };
         server->starte();

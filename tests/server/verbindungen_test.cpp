@@ -84,6 +84,7 @@ constexpr Anmeldung LNR13_SEHEN{13, 1, 0};
 constexpr Anmeldung LNR13_EINSTELLEN{13, 0, 1};
 
 struct Rechtefall {
+    const char* name;  // what the row allows, or "_nicht" for what it refuses
     Anmeldung anmeldung;
     const char* anfrage;
     bool zugelassen;
@@ -122,55 +123,56 @@ TEST_P(Rechte, NurZugelasseneAnfragenErreichenIhrenHandler)
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte, testing::Values(
     // always
-    Rechtefall{KEINE, "LOGIN\tx\ty\t0", true},
-    Rechtefall{KEINE, "NEUES_PASSWORT\ta\tb", true},
-    // row 2, 4, 8, 10, 11: the right to change settings
-    Rechtefall{KEINE, "NEUE_FARBEN\ta", false},
-    Rechtefall{LNR13_SEHEN, "NEUE_FARBEN\ta", false},
-    Rechtefall{LNR13_EINSTELLEN, "NEUE_FARBEN\ta", true},
-    Rechtefall{ADMIN, "NEUE_FARBEN\ta", true},
-    Rechtefall{LNR13, "MITARBEITER_ÄNDERN\t12\ta", false},
-    Rechtefall{ADMIN, "MITARBEITER_ÄNDERN\t12\ta", true},
-    Rechtefall{LNR13, "TAUSCHEN\t12\t40", false},
-    Rechtefall{ADMIN, "TAUSCHEN\t12\t40", true},
-    Rechtefall{LNR13_SEHEN, "HOLE_VERLAUF\t12\t2026-1", false},
-    Rechtefall{LNR13_EINSTELLEN, "HOLE_VERLAUF\t12\t2026-1", true},
-    Rechtefall{LNR13, "NEUE_MSN\t1", false},
-    Rechtefall{ADMIN, "NEUE_MSN\t1", true},
-    // row 3: own place, the right to change settings, or seeing the board and "per Telefon"
-    Rechtefall{KEINE, "STATUS_NEU\t12\t1\tz\tn", false},
-    Rechtefall{LNR13, "STATUS_NEU\t12\t1\tz\tn", true},
-    Rechtefall{LNR13, "STATUS_NEU\t40\t1\tz\tn", false},
-    Rechtefall{LNR13_EINSTELLEN, "STATUS_NEU\t40\t1\tz\tn", true},
-    Rechtefall{LNR13_SEHEN, "STATUS_NEU\t40\t1\tz\tper Telefon", true},
-    Rechtefall{LNR13_SEHEN, "STATUS_NEU\t40\t1\tz\tper telefon", false},
-    Rechtefall{LNR13, "STATUS_NEU\t40\t1\tz\tper Telefon", false},
-    Rechtefall{ADMIN, "STATUS_NEU\t40\t1\tz\tn", true},
-    // row 6: own LNr only
-    Rechtefall{LNR13, "PW_NEU\t13\tneu", true},
-    Rechtefall{LNR13, "PW_NEU\t7\tneu", false},
-    Rechtefall{ADMIN, "PW_NEU\t7\tneu", false},
-    Rechtefall{ADMIN, "PW_NEU\t0\tneu", false},
-    // row 7: own place or the right to change settings
-    Rechtefall{LNR13, "INFO_NEU\t12\tnotiz", true},
-    Rechtefall{LNR13_SEHEN, "INFO_NEU\t40\tnotiz", false},
-    Rechtefall{LNR13_EINSTELLEN, "INFO_NEU\t40\tnotiz", true},
+    Rechtefall{"login_ohne_anmeldung", KEINE, "LOGIN\tx\ty\t0", true},
+    Rechtefall{"adminpasswort_ohne_anmeldung", KEINE, "NEUES_PASSWORT\ta\tb", true},
+    // the right to change settings
+    Rechtefall{"farben_ohne_anmeldung_nicht", KEINE, "NEUE_FARBEN\ta", false},
+    Rechtefall{"farben_mit_sehen_nicht", LNR13_SEHEN, "NEUE_FARBEN\ta", false},
+    Rechtefall{"farben_mit_einstellen", LNR13_EINSTELLEN, "NEUE_FARBEN\ta", true},
+    Rechtefall{"farben_als_admin", ADMIN, "NEUE_FARBEN\ta", true},
+    Rechtefall{"objektdaten_ohne_recht_nicht", LNR13, "MITARBEITER_ÄNDERN\t12\ta", false},
+    Rechtefall{"objektdaten_als_admin", ADMIN, "MITARBEITER_ÄNDERN\t12\ta", true},
+    Rechtefall{"tauschen_ohne_recht_nicht", LNR13, "TAUSCHEN\t12\t40", false},
+    Rechtefall{"tauschen_als_admin", ADMIN, "TAUSCHEN\t12\t40", true},
+    Rechtefall{"verlauf_mit_sehen_nicht", LNR13_SEHEN, "HOLE_VERLAUF\t12\t2026-1", false},
+    Rechtefall{"verlauf_mit_einstellen", LNR13_EINSTELLEN, "HOLE_VERLAUF\t12\t2026-1", true},
+    Rechtefall{"msn_ohne_recht_nicht", LNR13, "NEUE_MSN\t1", false},
+    Rechtefall{"msn_als_admin", ADMIN, "NEUE_MSN\t1", true},
+    // a status: own place, the right to change settings, or seeing the board and "per Telefon"
+    Rechtefall{"status_ohne_anmeldung_nicht", KEINE, "STATUS_NEU\t12\t1\tz\tn", false},
+    Rechtefall{"status_eigener_platz", LNR13, "STATUS_NEU\t12\t1\tz\tn", true},
+    Rechtefall{"status_fremder_platz_nicht", LNR13, "STATUS_NEU\t40\t1\tz\tn", false},
+    Rechtefall{"status_fremd_mit_einstellen", LNR13_EINSTELLEN, "STATUS_NEU\t40\t1\tz\tn", true},
+    Rechtefall{"status_fremd_mit_sehen_per_telefon", LNR13_SEHEN, "STATUS_NEU\t40\t1\tz\tper Telefon", true},
+    Rechtefall{"status_fremd_mit_sehen_per_telefon_klein_nicht", LNR13_SEHEN, "STATUS_NEU\t40\t1\tz\tper telefon", false},
+    Rechtefall{"status_fremd_per_telefon_ohne_sehen_nicht", LNR13, "STATUS_NEU\t40\t1\tz\tper Telefon", false},
+    Rechtefall{"status_als_admin", ADMIN, "STATUS_NEU\t40\t1\tz\tn", true},
+    // a password: own LNr only
+    Rechtefall{"pw_eigene_lnr", LNR13, "PW_NEU\t13\tneu", true},
+    Rechtefall{"pw_fremde_lnr_nicht", LNR13, "PW_NEU\t7\tneu", false},
+    Rechtefall{"pw_admin_fremde_lnr_nicht", ADMIN, "PW_NEU\t7\tneu", false},
+    Rechtefall{"pw_admin_lnr_null_nicht", ADMIN, "PW_NEU\t0\tneu", false},
+    // a note: own place or the right to change settings
+    Rechtefall{"info_eigener_platz", LNR13, "INFO_NEU\t12\tnotiz", true},
+    Rechtefall{"info_fremd_mit_sehen_nicht", LNR13_SEHEN, "INFO_NEU\t40\tnotiz", false},
+    Rechtefall{"info_fremd_mit_einstellen", LNR13_EINSTELLEN, "INFO_NEU\t40\tnotiz", true},
     // validity
-    Rechtefall{ADMIN, "HOLE_VERLAUF\t8000\t2026-1", false},
-    Rechtefall{ADMIN, "TAUSCHEN\t12\t-1", false},
-    Rechtefall{ADMIN, "TAUSCHEN\t12", true},
-    Rechtefall{ADMIN, "STATUS_NEU\t12\t20\tz\tn", false},
-    Rechtefall{ADMIN, "STATUS_NEU\t12\t-1\tz\tn", false},
-    Rechtefall{ADMIN, "STATUS_NEU\t7999\t19\tz\tn", true},
-    Rechtefall{ADMIN, "STATUS_NEU\t99999999999\t1\tz\tn", false},
-    Rechtefall{ADMIN, "INFO_NEU\t8000\tx", false},
-    Rechtefall{ADMIN, "MITARBEITER_ÄNDERN\t-1\tx", false},
-    Rechtefall{LNR13, "PW_NEU\t13.4\tneu", true},
-    Rechtefall{LNR13, "PW_NEU\t8001\tneu", false},
+    Rechtefall{"verlauf_platz_8000_nicht", ADMIN, "HOLE_VERLAUF\t8000\t2026-1", false},
+    Rechtefall{"tauschen_ziel_negativ_nicht", ADMIN, "TAUSCHEN\t12\t-1", false},
+    Rechtefall{"tauschen_ohne_ziel_liest_null", ADMIN, "TAUSCHEN\t12", true},
+    Rechtefall{"status_nummer_20_nicht", ADMIN, "STATUS_NEU\t12\t20\tz\tn", false},
+    Rechtefall{"status_nummer_negativ_nicht", ADMIN, "STATUS_NEU\t12\t-1\tz\tn", false},
+    Rechtefall{"status_letzter_platz_letzter_status", ADMIN, "STATUS_NEU\t7999\t19\tz\tn", true},
+    Rechtefall{"status_platz_zu_gross_nicht", ADMIN, "STATUS_NEU\t99999999999\t1\tz\tn", false},
+    Rechtefall{"info_platz_8000_nicht", ADMIN, "INFO_NEU\t8000\tx", false},
+    Rechtefall{"objektdaten_platz_negativ_nicht", ADMIN, "MITARBEITER_ÄNDERN\t-1\tx", false},
+    Rechtefall{"pw_lnr_gerundet", LNR13, "PW_NEU\t13.4\tneu", true},
+    Rechtefall{"pw_lnr_8001_nicht", LNR13, "PW_NEU\t8001\tneu", false},
     // unknown and case-different keywords
-    Rechtefall{ADMIN, "login\tx\ty\t0", false},
-    Rechtefall{ADMIN, "USER\tx", false},
-    Rechtefall{ADMIN, "", false}));
+    Rechtefall{"klein_geschrieben_nicht", ADMIN, "login\tx\ty\t0", false},
+    Rechtefall{"user_nicht", ADMIN, "USER\tx", false},
+    Rechtefall{"leer_nicht", ADMIN, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Texts that are stored or relayed: no marker character anywhere, no line break
 // in a login, at most 255 bytes.
@@ -335,11 +337,12 @@ TEST(Verbindungen, ZweihundertUndEineVerbindung)
 TEST(Verbindungen, BelegterPortWirdGemeldet)
 {
     QTcpServer besetzt;
-    ASSERT_TRUE(besetzt.listen(QHostAddress::Any, 0));
+    ASSERT_TRUE(besetzt.listen(QHostAddress::LocalHost, 0));
     QTemporaryDir ordner;
     Gemeinsam g;
     g.programm_ordner = ordner.path();
     g.g_port = besetzt.serverPort();
+    g.g_adresse = QHostAddress::LocalHost;
     Form3 server(g);
     QStringList gemeldet;
     server.meldung = [&](const QString& t) { gemeldet.append(t); };

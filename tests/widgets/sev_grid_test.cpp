@@ -1,4 +1,4 @@
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 #include "widgets/schrift.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "mainwindow/sev_grid.h"
+#include "widgets/sev_grid.h"
 
-#include "common/farbe.h"
+#include "widgets/farben.h"
 #include "widgets/schrift.h"
 
 #include <QApplication>
@@ -15,16 +15,6 @@ namespace {
 
 constexpr int ROLLE_UMBRUCH = Qt::UserRole + 1;  // column option, kept in the column's header item
 constexpr int ROLLE_SCHLUESSEL = Qt::UserRole + 2;
-
-QColor als_qcolor(int32_t farbe)
-{
-    return QColor(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF);
-}
-
-int32_t als_farbe(const QColor& c)
-{
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
 
 QString als_anzeige(QString text)
 {

@@ -1,0 +1,76 @@
+#include "mainwindow/programm.h"
+
+#include "common/nachrichten.h"
+
+Programm::Programm(const QString& programm_ordner, Oberflaeche& ui, const Meldungsdienst& m)
+    : client(gemeinsam, ui), isdn(client), capi_bibliothek(standard_capi_pfad()), meldungen(m)
+{
+    gemeinsam.programm_ordner = programm_ordner;
+    client.capi_hole_nachricht = [this] { isdn.capi_hole_nachricht(); };
+}
+
+void Programm::starte()
+{
+    // Port and markers are set up where the shared state is made.
+    Einstellungen& e = client.einstellungen;
+    e.setze_ordner(gemeinsam.programm_ordner);
+    e.lies_start();
+    gemeinsam.g_schluessel = e.schluessel().isEmpty() ? STANDARD_SCHLUESSEL : e.schluessel();
+    if (e.ist_server())
+        starte_lokalen_server();
+}
+
+std::optional<QString> Programm::starte_isdn()
+{
+    isdn.capi_rueckruf = client.einstellungen.capi_rueckruf();
+    if (client.einstellungen.capi_aktiv() != 1)
+        return std::nullopt;
+    isdn.capi = capi_laden(capi_bibliothek);
+    if (!isdn.capi)
+        return QStringLiteral("Capi nicht vorhanden") + g_trenner + capi_bibliothek;
+    isdn.capi_anmelden();
+    return std::nullopt;
+}
+
+void Programm::starte_lokalen_server()
+{
+    form3 = new Form3(gemeinsam, this);
+    form3->meldung = [this](const QString& text) { meldungen.zeige(text); };
+    form3->starte();
+}
+
+void Programm::stoppe_lokalen_server()
+{
+    if (!form3)
+        return;
+    form3->stoppe();
+    std::exchange(form3, nullptr)->deleteLater();
+}
+
+bool Programm::lokaler_server_laeuft() const
+{
+    return form3 && form3->g_server_laeuft == 1;
+}
+
+void Programm::rolle_angleichen()
+{
+    const bool server = client.einstellungen.ist_server();
+    if (!server && lokaler_server_laeuft())
+        stoppe_lokalen_server();
+    else if (server && !lokaler_server_laeuft())
+        starte_lokalen_server();
+}
+
+void Programm::beende()
+{
+    gemeinsam.g_ende = 1;
+    client.schliesse_verbindung();
+    client.stoppe_timer();
+    client.client_sendet = 0;
+    if (client.einstellungen.capi_aktiv() == 1)
+        isdn.capi_abmelden();
+    if (lokaler_server_laeuft()) {
+        form3->stopp_winsock();
+        std::exchange(form3, nullptr)->deleteLater();
+    }
+}

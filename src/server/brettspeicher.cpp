@@ -1,0 +1,184 @@
+#include "server/brettspeicher.h"
+
+#include "common/zahl.h"
+
+namespace {
+
+// The columns of tab_Mitarbeiter that are read, in this order; the Reserve
+// columns are never read or written.
+struct Spalte {
+    const char* name;
+    bool zahl;
+};
+constexpr Spalte spalten[] = {
+    {"LNr", true},        {"Nachname", false},        {"Vorname", false},         {"Login", false},
+    {"Passwort", false},  {"Notiz", false},           {"status", true},           {"Anzeige", false},
+    {"Funktion", false},  {"Telefon", false},         {"darf_fremdsehen", true},  {"darf_einstellen", true},
+    {"ist_label", true},  {"zeit", false},
+};
+enum Pos { LNR, NACHNAME, VORNAME, LOGIN, PASSWORT, NOTIZ, STATUS, ANZEIGE, FUNKTION, TELEFON, FREMDSEHEN,
+           EINSTELLEN, IST_LABEL, ZEIT, ANZAHL_SPALTEN };
+static_assert(std::size(spalten) == ANZAHL_SPALTEN);
+
+QString spaltenliste(int ab)
+{
+    QStringList namen;
+    for (int i = ab; i < ANZAHL_SPALTEN; ++i)
+        namen.append(QLatin1String(spalten[i].name));
+    return namen.join(QStringLiteral(", "));
+}
+
+const QString AUSWAHL = QStringLiteral("SELECT ") + spaltenliste(LNR) + QStringLiteral(" FROM tab_Mitarbeiter");
+
+QString zelle(const QStringList& z, int spalte)
+{
+    return spalte < z.size() ? z[spalte] : QString();
+}
+
+BrettZeile als_zeile(const QStringList& z)
+{
+    BrettZeile b;
+    b.LNr = zahl_oder_0<int32_t>(zelle(z, LNR));
+    b.Passwort = zelle(z, PASSWORT);
+    MitarbeiterDaten& m = b.m;
+    m.Nachname = zelle(z, NACHNAME);
+    m.Vorname = zelle(z, VORNAME);
+    m.Login = zelle(z, LOGIN);
+    m.Notiz = zelle(z, NOTIZ);
+    m.Status = zahl_oder_0<int16_t>(zelle(z, STATUS));
+    m.Anzeige = zelle(z, ANZEIGE);
+    m.Funktion = zelle(z, FUNKTION);
+    m.Telefon = zelle(z, TELEFON);
+    m.darf_fremdsehen = zahl_oder_0<int16_t>(zelle(z, FREMDSEHEN));
+    m.darf_einstellen = zahl_oder_0<int16_t>(zelle(z, EINSTELLEN));
+    m.ist_label = zahl_oder_0<int16_t>(zelle(z, IST_LABEL));
+    m.Zeit = zelle(z, ZEIT);
+    return b;
+}
+
+// Every column but the key takes the value another row held, numbers as numbers.
+Anweisung schreibe_zeile(const QStringList& von, int32_t lnr)
+{
+    QVariantList werte;
+    for (int s = NACHNAME; s < ANZAHL_SPALTEN; ++s) {
+        const QString text = zelle(von, s);
+        werte.append(spalten[s].zahl ? QVariant(qlonglong(zahl_oder_0<int64_t>(text))) : QVariant(text));
+    }
+    werte.append(lnr);
+    return {QStringLiteral("UPDATE tab_Mitarbeiter SET ") + spaltenliste(NACHNAME).replace(QStringLiteral(","), QStringLiteral(" = ?,"))
+                + QStringLiteral(" = ? WHERE LNr = ?"),
+            werte};
+}
+
+}  // namespace
+
+std::optional<QList<BrettZeile>> Brettspeicher::lies_brett()
+{
+    Tabelle daten;
+    const int32_t anzahl = db.hole_daten(daten, AUSWAHL + QStringLiteral(" ORDER BY LNr"));
+    if (!db.gelesen())
+        return std::nullopt;
+    QList<BrettZeile> zeilen;
+    zeilen.reserve(anzahl);
+    for (int32_t k = 0; k < anzahl; ++k)
+        zeilen.append(als_zeile(daten[k]));
+    return zeilen;
+}
+
+QList<StatusDaten> Brettspeicher::lies_status(bool& gelesen)
+{
+    Tabelle daten;
+    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT Name, Farbe FROM tab_Status ORDER BY LNr"));
+    QList<StatusDaten> liste;
+    for (int32_t i = 0; i < anzahl; ++i)
+        liste.append({zelle(daten[i], 0), zahl_oder_0<int32_t>(zelle(daten[i], 1))});
+    gelesen = db.gelesen();
+    return liste;
+}
+
+QList<QString> Brettspeicher::lies_msn()
+{
+    Tabelle daten;
+    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT msn FROM tab_msn ORDER BY LNr"));
+    QList<QString> liste;
+    for (int32_t i = 0; i < anzahl; ++i)
+        liste.append(zelle(daten[i], 0));
+    return liste;
+}
+
+std::optional<QString> Brettspeicher::lies_admin_pw()
+{
+    Tabelle daten;
+    const int32_t anzahl = db.hole_daten(daten, QStringLiteral("SELECT pw FROM tab_pw"));
+    if (!db.gelesen())
+        return std::nullopt;
+    return anzahl > 0 ? zelle(daten[0], 0) : QString();
+}
+
+QList<BrettZeile> Brettspeicher::zeilen_mit_login(const QString& login, int hoechstens)
+{
+    Tabelle daten;
+    const int32_t anzahl = db.hole_daten(
+        daten, AUSWAHL + QStringLiteral(" WHERE Login = ? COLLATE %1 LIMIT ?").arg(QLatin1String(OHNE_GROSS_KLEIN)),
+        {login, hoechstens});
+    QList<BrettZeile> zeilen;
+    for (int32_t k = 0; k < anzahl; ++k)
+        zeilen.append(als_zeile(daten[k]));
+    return zeilen;
+}
+
+int16_t Brettspeicher::setze_status(int32_t lnr, int16_t status, const QString& zeit, const QString& notiz)
+{
+    return db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET status = ?, zeit = ?, Notiz = ? WHERE LNr = ?"),
+                            {status, zeit, notiz, lnr});
+}
+
+int16_t Brettspeicher::setze_notiz(int32_t lnr, const QString& notiz)
+{
+    return db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Notiz = ? WHERE LNr = ?"), {notiz, lnr});
+}
+
+int16_t Brettspeicher::setze_platzdaten(int32_t lnr, const MitarbeiterDaten& m)
+{
+    return db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Anzeige = ?, "
+                                           "Telefon = ?, Funktion = ?, darf_fremdsehen = ?, darf_einstellen = ?, "
+                                           "ist_label = ? WHERE LNr = ?"),
+                            {m.Nachname, m.Vorname, m.Login, m.Anzeige, m.Telefon, m.Funktion, m.darf_fremdsehen,
+                             m.darf_einstellen, m.ist_label, lnr});
+}
+
+int16_t Brettspeicher::setze_passwort(int32_t lnr, const QString& verschluesselt)
+{
+    return db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Passwort = ? WHERE LNr = ?"), {verschluesselt, lnr});
+}
+
+int16_t Brettspeicher::setze_admin_pw(const QString& verschluesselt)
+{
+    return db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"), {verschluesselt});
+}
+
+int16_t Brettspeicher::setze_farbe(int32_t lnr, const StatusDaten& s)
+{
+    return db.db_ausfuehren(QStringLiteral("UPDATE tab_Status SET Name = ?, Farbe = ? WHERE LNr = ?"), {s.Name, s.Farbe, lnr});
+}
+
+int16_t Brettspeicher::setze_msn(int32_t lnr, const QString& msn)
+{
+    return db.db_ausfuehren(QStringLiteral("UPDATE tab_msn SET msn = ? WHERE LNr = ?"), {msn, lnr});
+}
+
+bool Brettspeicher::tausche(int32_t quelle_lnr, int32_t ziel_lnr, BrettZeile& quelle, BrettZeile& ziel)
+{
+    const QString abfrage = AUSWAHL + QStringLiteral(" WHERE LNr = ?");
+    Tabelle ziel_zeile, quell_zeile;
+    const int32_t ziel_anzahl = db.hole_daten(ziel_zeile, abfrage, {ziel_lnr});
+    const int32_t quell_anzahl = db.hole_daten(quell_zeile, abfrage, {quelle_lnr});
+    if (quell_anzahl != 1 || ziel_anzahl != 1)
+        return false;
+    // Both rows change together or not at all, so a failing second update cannot leave a place twice.
+    if (db.db_ausfuehren_zusammen({schreibe_zeile(quell_zeile[0], ziel_lnr), schreibe_zeile(ziel_zeile[0], quelle_lnr)}) != 1)
+        return false;
+    quelle = als_zeile(quell_zeile[0]);
+    ziel = als_zeile(ziel_zeile[0]);
+    return true;
+}

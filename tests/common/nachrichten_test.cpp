@@ -1,0 +1,107 @@
+// The messages whose field order is shared by server and workstation.
+#include "common/nachrichten.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+MitarbeiterDaten platz(int k)
+{
+    MitarbeiterDaten m;
+    const QString n = QString::number(k);
+    m.Nachname = "Nach" + n;
+    m.Vorname = "Vor" + n;
+    m.Login = "login" + n;
+    m.Anzeige = "Anz" + n;
+    m.Funktion = "Fkt" + n;
+    m.Status = int16_t(k % 20);
+    m.Notiz = "Notiz " + n;
+    m.Zeit = "03.09.2026 08:0" + n;
+    m.Telefon = "030" + n;
+    m.ist_label = int16_t(k % 2);
+    m.darf_fremdsehen = 1;
+    m.darf_einstellen = int16_t(k == 2);
+    return m;
+}
+
+bool gleich(const MitarbeiterDaten& a, const MitarbeiterDaten& b)
+{
+    return a.Nachname == b.Nachname && a.Vorname == b.Vorname && a.Login == b.Login && a.Anzeige == b.Anzeige
+           && a.Funktion == b.Funktion && a.Status == b.Status && a.Notiz == b.Notiz && a.Zeit == b.Zeit
+           && a.Telefon == b.Telefon && a.ist_label == b.ist_label && a.darf_fremdsehen == b.darf_fremdsehen
+           && a.darf_einstellen == b.darf_einstellen;
+}
+
+TEST(AlleMitarbeiter, DieWerkstationLiestWasDerServerBaut)
+{
+    std::vector<MitarbeiterDaten> brett;
+    for (int k = 0; k < 4; ++k)
+        brett.push_back(platz(k));
+    const QString text = baue_alle_mitarbeiter(2, brett);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ALLE_MITARBEITER\t2\tNach0\tVor0\tlogin0\tNotiz 0\t0\tAnz0\tFkt0\t0300\t1\t0\t0\t")));
+    EXPECT_TRUE(text.endsWith(u'\t'));
+
+    std::vector<MitarbeiterDaten> gelesen(4);
+    const AlleMitarbeiter a = lies_alle_mitarbeiter(felder(text), gelesen);
+    ASSERT_EQ(a.anzahl, int16_t(3));
+    EXPECT_TRUE(a.vollstaendig);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(gleich(gelesen[k], brett[k])) << k;
+    EXPECT_TRUE(gelesen[3].Anzeige.isEmpty());  // beyond the last place in use
+}
+
+TEST(AlleMitarbeiter, HaeltAnDerErstenZahlDieNichtPasst)
+{
+    QStringList f = felder(baue_alle_mitarbeiter(1, std::vector<MitarbeiterDaten>{platz(0), platz(1)}));
+    f[2 + 12 + 4] = QStringLiteral("70000");  // status of place 1
+    std::vector<MitarbeiterDaten> gelesen(2);
+    gelesen[1].Status = 7;
+    gelesen[1].Anzeige = QStringLiteral("alt");
+    const AlleMitarbeiter a = lies_alle_mitarbeiter(f, gelesen);
+    EXPECT_EQ(a.anzahl, int16_t(2));
+    EXPECT_FALSE(a.vollstaendig);
+    EXPECT_TRUE(gleich(gelesen[0], platz(0)));
+    EXPECT_EQ(gelesen[1].Notiz, QStringLiteral("Notiz 1"));  // the fields before it are taken
+    EXPECT_EQ(gelesen[1].Status, 7);
+    EXPECT_EQ(gelesen[1].Anzeige, QStringLiteral("alt"));
+}
+
+struct Platzdatenfall {
+    const char* name;
+    const char* fremdsehen;
+    Zahlfehler art;
+    bool ganz;
+    int16_t erwartet_fremdsehen;
+    int16_t erwartet_einstellen;
+};
+
+class Platzdaten : public testing::TestWithParam<Platzdatenfall> {};
+
+TEST_P(Platzdaten, FlaggenNachDerRegelDesLesers)
+{
+    const auto& fall = GetParam();
+    MitarbeiterDaten m = platz(2);
+    QStringList f = felder(baue_mitarbeiter_aendern(7, m));
+    EXPECT_EQ(f.size(), 11);
+    EXPECT_EQ(lies_mitarbeiter_aendern_platz(f), 7);
+    f[8] = QString::fromLatin1(fall.fremdsehen);
+    MitarbeiterDaten ziel;
+    ziel.darf_fremdsehen = 5;
+    ziel.darf_einstellen = 5;
+    ziel.Notiz = QStringLiteral("bleibt");
+    EXPECT_EQ(lies_mitarbeiter_aendern(f, ziel, fall.art), fall.ganz);
+    EXPECT_EQ(ziel.Login, m.Login);
+    EXPECT_EQ(ziel.Telefon, m.Telefon);
+    EXPECT_EQ(ziel.Notiz, QStringLiteral("bleibt"));  // not part of the message
+    EXPECT_EQ(ziel.darf_fremdsehen, fall.erwartet_fremdsehen);
+    EXPECT_EQ(ziel.darf_einstellen, fall.erwartet_einstellen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Platzdaten, testing::Values(
+    Platzdatenfall{"gueltig", "1", Zahlfehler::halt, true, 1, 1},
+    Platzdatenfall{"zu_gross_haelt_an", "70000", Zahlfehler::halt, false, 5, 5},
+    Platzdatenfall{"zu_gross_liest_null", "70000", Zahlfehler::null, true, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

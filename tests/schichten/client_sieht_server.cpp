@@ -1,0 +1,2 @@
+// Must not compile: the workstation client does not see the server.
+#include "server/form3.h"
