@@ -6,7 +6,9 @@
 // its memory to itself. Each figure is printed on one line.
 
 #include "common/gemeinsam.h"
+#include "common/nachrichten.h"
 #include "common/protokoll.h"
+#include "common/text.h"
 #include "server/crypt_text.h"
 #include "server/datenbank.h"
 #include "server/form3.h"
@@ -230,20 +232,22 @@ bool warte(const std::function<bool()>& fertig, int ms_max)
 
 void behandle(Arbeitsplatz& a, Messung& m, std::string_view payload)
 {
-    const std::string_view wort = payload.substr(0, payload.find('\t'));
-    if (wort == "NEUE_MSN") {
+    const std::string_view kopf = payload.substr(0, payload.find('\t'));
+    const QString wort = QString::fromLatin1(kopf.data(), qsizetype(kopf.size()));
+    if (wort == wort::NEUE_MSN) {
         a.angenommen = true;
-    } else if (wort == "ALLE_CLIENTS") {
+    } else if (wort == wort::ALLE_CLIENTS) {
         int zeilen = 0;
         for (size_t p = 0; (p = payload.find("\r\n", p)) != std::string_view::npos; p += 2)
             ++zeilen;
         a.clients_gesehen = zeilen;
-    } else if (wort == "ALLE_MITARBEITER") {
+    } else if (wort == wort::ALLE_MITARBEITER) {
         a.brett_bytes = qsizetype(payload.size());
-    } else if (wort == "LOGIN_STATUS") {
+    } else if (wort == wort::LOGIN_STATUS) {
         a.login_status = true;
-        a.login_ok = payload.starts_with("LOGIN_STATUS\t0\t1\t");
-    } else if (wort == "NEUER_STATUS") {
+        // Accepted, with the right to see the board.
+        a.login_ok = payload.substr(kopf.size()).starts_with("\t0\t1\t");
+    } else if (wort == wort::NEUER_STATUS) {
         if (m.status_offen > 0 && payload.ends_with(m.erwartete_notiz) && --m.status_offen == 0)
             m.status_ende = m.uhr.nsecsElapsed();
     }
@@ -292,7 +296,7 @@ int arbeitsplatz_seite(uint16_t port, int n, int aenderungen)
         QObject::connect(&p->socket, &QTcpSocket::readyRead, [p, &m] { lies(*p, m); });
         // Each workstation announces itself as soon as it is connected.
         QObject::connect(&p->socket, &QTcpSocket::connected, [p] {
-            p->sende("HIER_MEIN_NAME\t" + p->socket.localAddress().toString().toLatin1() + '\t');
+            p->sende(nach_cp1252(baue_hier_mein_name(p->socket.localAddress().toString(), QString())));
         });
         alle.push_back(std::move(a));
     }
@@ -315,7 +319,7 @@ int arbeitsplatz_seite(uint16_t port, int n, int aenderungen)
     m.sturm_offen = n;
     const qint64 t_sturm = m.uhr.nsecsElapsed();
     for (auto& a : alle)
-        a->sende("LOGIN\tbenutzer" + QByteArray::number(a->platz + 1) + '\t' + PASSWORT.toLatin1() + "\t0");
+        a->sende(nach_cp1252(baue_login(QStringLiteral("benutzer%1").arg(a->platz + 1), PASSWORT, false)));
     if (!warte([&] { return m.sturm_offen == 0; }, 120000)) {
         fehler(QStringLiteral("%1 workstations still wait for their board or login answer").arg(m.sturm_offen));
         return 1;
@@ -337,8 +341,7 @@ int arbeitsplatz_seite(uint16_t port, int n, int aenderungen)
         m.erwartete_notiz = ('\t' + notiz).toStdString();
         m.status_offen = n;
         const qint64 t0 = m.uhr.nsecsElapsed();
-        a.sende("STATUS_NEU\t" + QByteArray::number(a.platz) + '\t' + QByteArray::number(k % 19)
-                + "\t01.02.2024 09:00\t" + notiz);
+        a.sende(nach_cp1252(baue_status_neu(a.platz, k % 19, QStringLiteral("01.02.2024 09:00"), QString::fromLatin1(notiz))));
         if (!warte([&] { return m.status_offen == 0; }, 10000)) {
             fehler(QStringLiteral("change %1 reached only %2 of %3 workstations").arg(k).arg(n - m.status_offen).arg(n));
             return 1;
