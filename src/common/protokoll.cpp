@@ -76,3 +76,44 @@ QString status_neu(int32_t platz, int32_t status, const QString& zeit, const QSt
 {
     return nachricht(QStringLiteral("STATUS_NEU"), {QString::number(platz), QString::number(status), zeit, info});
 }
+
+// ---------------------------------------------------------------------------
+// Requests of the administration dialogs
+
+namespace {
+
+QString flagge(int16_t wert) { return wert == 1 ? QStringLiteral("1") : QStringLiteral("0"); }
+
+}  // namespace
+
+QString baue_neue_farben(const StatusListe& liste)
+{
+    QStringList f;
+    for (const StatusDaten& s : liste)
+        f.append(s.Name);
+    for (const StatusDaten& s : liste)
+        f.append(QString::number(s.Farbe));
+    return nachricht(QStringLiteral("NEUE_FARBEN"), f) + g_trenner;
+}
+
+QString baue_neue_msn(const MsnListe& msn)
+{
+    return nachricht(QStringLiteral("NEUE_MSN"), QStringList(msn.begin(), msn.end())) + g_trenner;
+}
+
+QString baue_neues_passwort(const QString& alt, const QString& neu)
+{
+    return nachricht(QStringLiteral("NEUES_PASSWORT"), {alt, neu});
+}
+
+QString baue_mitarbeiter_aendern(int32_t platz, const MitarbeiterDaten& m)
+{
+    return nachricht(QStringLiteral("MITARBEITER_\u00C4NDERN"),
+                     {QString::number(platz), m.Nachname, m.Vorname, m.Login, m.Anzeige, m.Telefon, m.Funktion,
+                      flagge(m.darf_fremdsehen), flagge(m.darf_einstellen), flagge(m.ist_label)});
+}
+
+QString baue_pw_neu(int32_t lnr, const QString& neu)
+{
+    return nachricht(QStringLiteral("PW_NEU"), {QString::number(lnr), neu});
+}

@@ -1,6 +1,8 @@
 // Framing of messages on the wire: start marker, payload, end marker.
 #pragma once
 
+#include "common/typen.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -57,3 +59,18 @@ QList<VerlaufPaar> lies_hier_verlauf(const QString& payload);
 
 // STATUS_NEU: place index, status number, the workstation's date and time, info text.
 QString status_neu(int32_t platz, int32_t status, const QString& zeit, const QString& info);
+
+// ---------------------------------------------------------------------------
+// Requests of the administration dialogs
+
+// NEUE_FARBEN: the 20 names, then the 20 colours; every field followed by a TAB.
+QString baue_neue_farben(const StatusListe& liste);
+// NEUE_MSN: the ten MSNs; every field followed by a TAB.
+QString baue_neue_msn(const MsnListe& msn);
+// NEUES_PASSWORT: the old administrator password, the new one.
+QString baue_neues_passwort(const QString& alt, const QString& neu);
+// MITARBEITER_ÄNDERN: place index, Nachname, Vorname, Login, Anzeige, Telefon,
+// Funktion, then darf_fremdsehen, darf_einstellen and ist_label as "1" or "0".
+QString baue_mitarbeiter_aendern(int32_t platz, const MitarbeiterDaten& m);
+// PW_NEU: the LNr of the logged-in user, his new password.
+QString baue_pw_neu(int32_t lnr, const QString& neu);

@@ -2,6 +2,7 @@
 
 #include "common/protokoll.h"
 #include "common/zahl.h"
+#include "dialogs/einstellungen.h"
 #include "history/form6.h"
 #include "mainwindow/sev_grid.h"
 #include "widgets/farben.h"
@@ -373,11 +374,13 @@ void Form1::Form_QueryUnload()
         form3->stopp_winsock();
         std::exchange(form3, nullptr)->deleteLater();
     }
+    if (form2)
+        form2->reject();
 }
 
 void Form1::cmd_settings_Click()
 {
-    // The settings window itself is not part of this program yet; the role is re-read all the same.
+    oeffne_einstellungen();
     verlauf_layout();
     const bool server = zahl_oder_0<int16_t>(client.ini.lese_ini(ini::IST_SERVER)) == 1;
     if (!server && lokaler_server_laeuft())
@@ -389,7 +392,14 @@ void Form1::cmd_settings_Click()
 
 void Form1::zeige_einstellungen()
 {
-    zeige_meldung(QStringLiteral("Keine Server-IP eingestellt: SERVER_IP oder IST_SERVER in server.ini eintragen."));
+    oeffne_einstellungen();
+}
+
+void Form1::oeffne_einstellungen()
+{
+    Form2 fenster(client, {client.capi_aktiv, isdn.capi_rueckruf, capi_debug}, this);
+    form2 = &fenster;
+    fenster.zeige();
 }
 
 int Form1::fensterbreite() const

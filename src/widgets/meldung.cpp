@@ -4,26 +4,44 @@
 
 namespace {
 
-MeldungsAnzeige& anzeige()
+BoxAnzeige& anzeige()
 {
-    static MeldungsAnzeige a;
+    static BoxAnzeige a;
     return a;
+}
+
+QMessageBox::Icon symbol_von(MeldungsSymbol symbol)
+{
+    switch (symbol) {
+    case MeldungsSymbol::stopp: return QMessageBox::Critical;
+    case MeldungsSymbol::information: return QMessageBox::Information;
+    case MeldungsSymbol::keins: break;
+    }
+    return QMessageBox::NoIcon;
 }
 
 }  // namespace
 
-void zeige_meldung(const QString& text, MeldungsSymbol symbol)
+void zeige_meldung(const QString& text, MeldungsSymbol symbol, const QString& titel)
 {
     if (anzeige()) {
-        anzeige()(text, symbol);
+        anzeige()(titel, text, symbol);
         return;
     }
-    QMessageBox box(symbol == MeldungsSymbol::stopp ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QStringLiteral("Tablomat"), text, QMessageBox::Ok);
+    QMessageBox box(symbol_von(symbol), titel, text, QMessageBox::Ok);
     box.exec();
 }
 
 void setze_meldungsanzeige(MeldungsAnzeige a)
+{
+    if (!a) {
+        anzeige() = {};
+        return;
+    }
+    anzeige() = [a = std::move(a)](const QString&, const QString& text, MeldungsSymbol symbol) { a(text, symbol); };
+}
+
+void setze_boxanzeige(BoxAnzeige a)
 {
     anzeige() = std::move(a);
 }
