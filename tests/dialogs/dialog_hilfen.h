@@ -107,22 +107,6 @@ struct Platz {
     }
 };
 
-// Runs handeln on the next modal window once it is open; the window stays open
-// unless handeln closes it.
-inline void bei_naechstem_fenster(std::function<void(QDialog*)> handeln)
-{
-    auto* uhr = new QTimer;
-    QObject::connect(uhr, &QTimer::timeout, uhr, [uhr, handeln] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        uhr->stop();
-        uhr->deleteLater();
-        handeln(d);
-    });
-    uhr->start(5);
-}
-
 // A colour choice answered as the test says; every choice is noted.
 class Farbwahlen {
 public:
