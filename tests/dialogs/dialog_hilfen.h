@@ -5,6 +5,7 @@
 
 #include "client/arbeitsplatz.h"
 #include "client/oberflaeche.h"
+#include "common/protokoll.h"
 #include "test_hilfen.h"
 #include "widgets/farbdialog.h"
 #include "widgets/meldung.h"
