@@ -56,7 +56,7 @@ Form4::Form4(Arbeitsplatz& c, const int32_t& auswahl, QWidget* parent) : QDialog
                                                      FELDER[k].max > 20 ? 3255 : 1935, 315, FELDER[k].max);
         }
         if (FELDER[k].hinweis) {
-            QLabel* hinweis = neu<QLabel>(this, QStringLiteral("hinweis_%1").arg(k), 3720, oben, 3855, 315);
+            QLabel* hinweis = neu<QLabel>(this, QStringLiteral("hinweis_%1").arg(k), 5040, oben, 2535, 315);
             hinweis->setText(QString::fromUtf8(FELDER[k].hinweis));
         }
     }
