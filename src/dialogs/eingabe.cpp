@@ -3,6 +3,7 @@
 #include "widgets/farben.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
