@@ -3,7 +3,10 @@
 #include "common/protokoll.h"
 #include "common/text.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -24,6 +27,20 @@ bool warte_bis(const std::function<bool()>& bedingung, int ms)
 void pumpe_fuer(int ms)
 {
     warte_bis([] { return false; }, ms);
+}
+
+void bei_naechstem_fenster(std::function<void(QDialog*)> handeln)
+{
+    auto* uhr = new QTimer;
+    QObject::connect(uhr, &QTimer::timeout, uhr, [uhr, handeln = std::move(handeln)] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        uhr->stop();
+        uhr->deleteLater();
+        handeln(d);
+    });
+    uhr->start(5);
 }
 
 Gegenstelle::Gegenstelle(uint16_t port) : socket(std::make_unique<QTcpSocket>())

@@ -15,6 +15,11 @@ bool warte_bis(const std::function<bool()>& bedingung, int ms = 5000);
 // Pumps the event loop for ms milliseconds.
 void pumpe_fuer(int ms);
 
+class QDialog;
+// Runs handeln on the next modal window as soon as it is open; the window
+// stays open unless handeln closes it.
+void bei_naechstem_fenster(std::function<void(QDialog*)> handeln);
+
 // Waits for the next payload with keyword wort in liste, from position gelesen on.
 QString erwarte_wort(const QStringList& liste, qsizetype& gelesen, const QString& wort, int ms);
 

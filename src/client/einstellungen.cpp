@@ -27,3 +27,20 @@ bool Einstellungen::ist_server() const
 {
     return liest_als_eins(ini.lese_ini(ini::IST_SERVER));
 }
+
+void Einstellungen::speichere_server(const QString& adresse, bool server)
+{
+    ini.schreibe_ini(ini::SERVER_IP, adresse);
+    ini.schreibe_ini(ini::IST_SERVER, server ? QStringLiteral("1") : QStringLiteral("0"));
+    g_server_ip = server ? QStringLiteral("localhost") : adresse;
+}
+
+void Einstellungen::speichere_isdn(int16_t aktiv, int16_t rueckruf, int16_t debug)
+{
+    ini.schreibe_ini(ini::CAPI_AKTIV, QString::number(aktiv));
+    ini.schreibe_ini(ini::CAPI_RUECKRUF, QString::number(rueckruf));
+    ini.schreibe_ini(ini::CAPI_DEBUG, QString::number(debug));
+    m_capi_aktiv = aktiv;
+    m_capi_rueckruf = rueckruf;
+    m_capi_debug = debug;
+}

@@ -36,6 +36,11 @@ public:
     int16_t capi_debug() const { return m_capi_debug; }
     void setze_capi_debug(int16_t wert) { m_capi_debug = wert; }
 
+    // The settings window's two saves: role and address (the workstation connects
+    // to "localhost" when it is the server), and the three ISDN options.
+    void speichere_server(const QString& adresse, bool server);
+    void speichere_isdn(int16_t aktiv, int16_t rueckruf, int16_t debug);
+
     // The key of the password cipher; empty when the file has none.
     const QString& schluessel() const { return m_schluessel; }
 

@@ -4,6 +4,8 @@
 
 #include "common/nachrichten.h"
 #include "common/zahl.h"
+#include "dialogs/objekt_editor.h"
+#include "dialogs/passwort_dialog.h"
 #include "history/form6.h"
 #include "mainwindow/brett_grid.h"
 #include "widgets/sev_grid.h"
@@ -173,9 +175,12 @@ void Form1::copy_paste_Click(int n)
         if (g_kopie_von >= 0)
             tauschen();
         break;
-    case 3:
-        // The object editor is not part of this program yet.
+    case 3: {
+        Form4 editor(client, g_auswahl, this);
+        editor.zeige();
+        baue_tabelle();
         break;
+    }
     case 4:
         zeige_statistik();
         break;
@@ -210,9 +215,12 @@ void Form1::SonicClick2_Click()
 
 void Form1::cmd_status_Click()
 {
-    if (client.g_benutzer_nr < 1)
+    if (client.g_benutzer_nr < 1) {
         meldungen.zeige(QStringLiteral("Nur als normaler Benutzer m\u00F6glich"));
-    // The own-password dialog is not part of this program yet.
+        return;
+    }
+    Form5 dialog(client, meldungen, this);
+    dialog.zeige();
 }
 
 void Form1::Check_anzeige_Click(int)

@@ -2,6 +2,7 @@
 
 #include "common/nachrichten.h"
 #include "common/zahl.h"
+#include "dialogs/einstellungen.h"
 #include "history/form6.h"
 #include "widgets/sev_grid.h"
 #include "widgets/farben.h"
@@ -326,11 +327,13 @@ void Form1::closeEvent(QCloseEvent* e)
 void Form1::Form_QueryUnload()
 {
     programm.beende();
+    if (form2)
+        form2->reject();
 }
 
 void Form1::cmd_settings_Click()
 {
-    // The settings window itself is not part of this program yet; the role is re-read all the same.
+    oeffne_einstellungen();
     verlauf_layout();
     programm.rolle_angleichen();
     zeige_capi();
@@ -338,7 +341,15 @@ void Form1::cmd_settings_Click()
 
 void Form1::zeige_einstellungen()
 {
-    meldungen.zeige(QStringLiteral("Keine Server-IP eingestellt: SERVER_IP oder IST_SERVER in server.ini eintragen."));
+    oeffne_einstellungen();
+}
+
+void Form1::oeffne_einstellungen()
+{
+    Form2 fenster(client, meldungen, this);
+    form2 = &fenster;
+    fenster.zeige();
+    programm.isdn.capi_rueckruf = client.einstellungen.capi_rueckruf();
 }
 
 int Form1::fensterbreite() const

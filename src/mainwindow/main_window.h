@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class Form2;
 class Form6;
 class SevGrid;
 
@@ -106,6 +107,8 @@ public:
     int32_t g_kopie_von = -1;
     int32_t g_kopie_nach = -1;
     int16_t ziehen = 0;
+    // The settings window while it is open.
+    QPointer<Form2> form2;
     // The history window while it exists: created on first use, gone when closed.
     std::unique_ptr<Form6> form6;
 
@@ -169,6 +172,7 @@ private:
     int fensterbreite() const;
     void setze_fensterbreite(int twips);
     void lege_zaehlliste_fest(bool spalten, int position);
+    void oeffne_einstellungen();
     bool auf_der_seite(int32_t row, int32_t col) const;
     bool im_resize = false;
 };

@@ -295,7 +295,11 @@ TEST_P(EigenerPlatz, StatusUndPasswortAendern)
         EXPECT_EQ(f->label_info->text(), QString("Meier"));
     }
     meldungen.liste.clear();
-    f->cmd_status->click();
+    // A user with a place of his own gets the own-password dialog.
+    if (fall.passwort_meldung.empty())
+        EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form5"), [&] { f->cmd_status->click(); }));
+    else
+        f->cmd_status->click();
     EXPECT_EQ(meldungen.liste, fall.passwort_meldung);
 }
 

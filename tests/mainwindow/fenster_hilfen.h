@@ -12,6 +12,7 @@
 #include "widgets/meldung.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -140,4 +141,17 @@ inline void druecke_taste(QWidget* w, Qt::Key taste)
     QApplication::sendEvent(w, &runter);
     QKeyEvent hoch(QEvent::KeyRelease, taste, Qt::NoModifier);
     QApplication::sendEvent(w, &hoch);
+}
+
+// Runs klick, which opens the modal window of this name; the window is closed
+// again as soon as it is open. Whether it opened.
+inline bool schliesst_fenster(const QString& name, const std::function<void()>& klick)
+{
+    bool offen = false;
+    bei_naechstem_fenster([&](QDialog* d) {
+        offen = d->objectName() == name;
+        d->close();
+    });
+    klick();
+    return offen;
 }

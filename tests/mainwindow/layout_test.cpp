@@ -206,7 +206,7 @@ TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
 
     // Switched on in the settings window: at once when it closes.
     f->client.einstellungen.setze_capi_debug(1);
-    f->cmd_settings->click();
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     // d = 4920 - 480 - 160 = 4280: 2140 each, less the gap of 40.
     EXPECT_EQ(f->grid_verlauf->geometry(), QRect(8, 32, 249, 2140 / 15));
     EXPECT_EQ(f->grid_Debug->geometry(), QRect(8, (480 + 2130 + 40) / 15, 249, 2100 / 15));
@@ -225,7 +225,7 @@ TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
     EXPECT_EQ(f->grid_verlauf->height(), 2140 / 15);
 
     f->client.einstellungen.setze_capi_debug(0);
-    f->cmd_settings->click();
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     EXPECT_TRUE(f->grid_Debug->isHidden());
     EXPECT_EQ(f->grid_verlauf->height(), 285);
 }
@@ -254,7 +254,7 @@ TEST_F(Fenster, AnzeigenFolgenDenEinstellungen)
     EXPECT_TRUE(f->label_capi->isHidden());
     EXPECT_EQ(f->label_server->geometry(), QRect(104, 8, 65, 33));
     f->client.einstellungen.setze_capi_aktiv(1);
-    f->cmd_settings->click();
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     EXPECT_TRUE(f->label_capi->isVisible());
     EXPECT_EQ(f->label_capi->geometry(), QRect(104, 24, 65, 17));
     EXPECT_EQ(f->label_server->geometry(), QRect(104, 8, 65, 17));

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,9 +82,14 @@ TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
 
 TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
 {
+    // No server address: the first run of the watchdog asks for it, then opens the settings window.
+    bool einstellungen = false;
+    bei_naechstem_fenster([&](QDialog* d) {
+        einstellungen = d->objectName() == QStringLiteral("Form2");
+        d->close();
+    });
     auto f = neues_fenster(false);
-    // No server address: the first run of the watchdog asks for it.
-    ASSERT_TRUE(warte_bis([&] { return !meldungen.liste.empty(); }, 2000));
+    ASSERT_TRUE(warte_bis([&] { return einstellungen; }, 2000));
     EXPECT_TRUE(meldungen.liste[0].text.startsWith("Auf einem PC muss dieses Programm als Server eingestellt werden."));
 
     f->Form_QueryUnload();
@@ -134,7 +140,7 @@ TEST_P(Rolle, EinstellungenLesenDieRolleEbenso)
         auto f = neues_fenster();
         ASSERT_EQ(f->lokaler_server_laeuft(), lief);
         setze_ini(ini::IST_SERVER, GetParam().wert);
-        f->cmd_settings->click();
+        EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
         EXPECT_EQ(f->lokaler_server_laeuft(), GetParam().server);
     }
 }
@@ -180,6 +186,9 @@ TEST_F(Start, IsdnMitBibliothekMeldetSichAnUndAmEndeAb)
     EXPECT_EQ(vst->gesendet[0].nachricht.mid(4, 2), QByteArray("\x05\x80"));
 
     // Each watchdog run fetches one message; the incoming-call list shows the newest first.
+    // A server address where nobody listens: no first-run prompt.
+    f->client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
+    f->gemeinsam.g_port = 1;
     vst->warteschlange = {
         sim::nachricht(7, 0x05, 0x81, 1, sim::le32(1) + sim::le16(0)),
         sim::nachricht(7, 0x02, 0x82, 3, sim::le32(0x101) + sim::le16(1) + sim::bytes({3, 0x81, '4', '7', 0, 0, 0})),
@@ -226,19 +235,20 @@ TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
     auto f = neues_fenster();
     EXPECT_FALSE(f->lokaler_server_laeuft());
 
+    // The role is stored behind the window's back; only its closing acts.
     setze_ini(ini::IST_SERVER, "1");
-    f->cmd_settings->click();
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     ASSERT_TRUE(f->lokaler_server_laeuft());
     const Form3* server = f->programm.form3.get();
     const uint16_t port = server->port();
     verbinde(*f, port, "localhost");
 
     // Closed without a change of role: the same server goes on.
-    f->cmd_settings->click();
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     EXPECT_EQ(f->programm.form3.get(), server);
 
     setze_ini(ini::IST_SERVER, "0");
-    f->cmd_settings->click();
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     EXPECT_FALSE(f->lokaler_server_laeuft());
     EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_TRUE(warte_bis([&] { return f->client.winsock_zustand() != sckConnected; }));

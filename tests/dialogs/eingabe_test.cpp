@@ -1,0 +1,105 @@
+// The fields whose texts become fields of a request, and the address field.
+#include "dialogs/eingabe.h"
+#include "test_hilfen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct Abstreiffall {
+    const char* name;
+    QString getippt;
+    QString bleibt;
+};
+void PrintTo(const Abstreiffall& f, std::ostream* os) { *os << f.name; }
+
+class Abstreifen : public testing::TestWithParam<Abstreiffall> {};
+
+// Pasted or set, a field never holds what would split or cut the request.
+TEST_P(Abstreifen, FeldNimmtKeineTrennUndMarkenzeichen)
+{
+    const auto& fall = GetParam();
+    QWidget eltern;
+    QLineEdit* feld = neues_protokollfeld(&eltern, QStringLiteral("feld"), 0, 0, 3000, 315, 20);
+    QApplication::clipboard()->setText(fall.getippt);
+    feld->paste();
+    EXPECT_EQ(feld->text(), fall.bleibt);
+    feld->clear();
+    feld->insert(fall.getippt);
+    EXPECT_EQ(feld->text(), fall.bleibt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Abstreifen, testing::Values(
+    Abstreiffall{"sauber", QStringLiteral("M\u00FCller"), QStringLiteral("M\u00FCller")},
+    Abstreiffall{"tab", QStringLiteral("Hans\tM\u00FCller"), QStringLiteral("HansM\u00FCller")},
+    Abstreiffall{"marken", QStringLiteral("a\x02" "b\x03" "c\x04" "d\x05" "e"), QStringLiteral("abcde")},
+    Abstreiffall{"zeilen", QStringLiteral("ab\r\ncd\n"), QStringLiteral("abcd")},
+    Abstreiffall{"andere_steuerzeichen_bleiben", QStringLiteral("a\x01" "b\x06"), QStringLiteral("a\x01" "b\x06")},
+    Abstreiffall{"laenge_schneidet", QStringLiteral("123456789012345678901"), QStringLiteral("12345678901234567890")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Abstreifen, SchreibmarkeBleibtHinterDemEingefuegten)
+{
+    QWidget eltern;
+    QLineEdit* feld = neues_protokollfeld(&eltern, QStringLiteral("feld"), 0, 0, 3000, 315);
+    feld->setText(QStringLiteral("ab"));
+    feld->setCursorPosition(1);
+    feld->insert(QStringLiteral("\tX\t"));
+    EXPECT_EQ(feld->text(), QStringLiteral("aXb"));
+    EXPECT_EQ(feld->cursorPosition(), 2);
+}
+
+void tippe(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent runter(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &runter);
+    }
+}
+
+struct Adressfall {
+    const char* name;
+    QString getippt;
+    QString steht;
+};
+void PrintTo(const Adressfall& f, std::ostream* os) { *os << f.name; }
+
+class Adresse : public testing::TestWithParam<Adressfall> {};
+
+TEST_P(Adresse, HilftBeimTippen)
+{
+    Adressfeld feld;
+    tippe(&feld, GetParam().getippt);
+    EXPECT_EQ(feld.text(), GetParam().steht);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Adresse, testing::Values(
+    // Groups of three open the next group, as the mask does.
+    Adressfall{"nur_ziffern", QStringLiteral("192168001010"), QStringLiteral("192.168.001.010")},
+    Adressfall{"mit_punkten", QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1")},
+    Adressfall{"punkt_nach_drei", QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.20")},
+    Adressfall{"vierte_gruppe_endet_nicht", QStringLiteral("1.2.3.4567"), QStringLiteral("1.2.3.4567")},
+    Adressfall{"name", QStringLiteral("server-1.firma.de"), QStringLiteral("server-1.firma.de")},
+    Adressfall{"name_mit_ziffern", QStringLiteral("pc1234"), QStringLiteral("pc1234")},
+    Adressfall{"ipv6", QStringLiteral("::1"), QStringLiteral("::1")},
+    // What no host name holds cannot be typed.
+    Adressfall{"leerzeichen_und_tab", QStringLiteral("a b\tc"), QStringLiteral("abc")},
+    Adressfall{"marken", QStringLiteral("a\x05" "b"), QStringLiteral("ab")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Adresse, ZeigtUndBehaeltJedenGespeichertenWert)
+{
+    for (const QString& wert : {QStringLiteral("localhost"), QStringLiteral("192.168.1.5"), QStringLiteral("mein server"),
+                                QStringLiteral("  10.0.0.1")}) {
+        Adressfeld feld;
+        feld.setText(wert);
+        EXPECT_EQ(feld.text(), wert);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The object editor: loading a place, the request it sends, cancelling, and a
+// place edited here on another workstation's board.
+#include "dialog_hilfen.h"
+#include "dialogs/objekt_editor.h"
+#include "server/server_umgebung.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct Editor : testing::Test {
+    Boxen boxen;
+    Platz p;
+    RohServer roh;
+    int32_t g_auswahl = 0;
+    void SetUp() override
+    {
+        p.gemeinsam.g_port = roh.port();
+        p.verbinde();
+        ASSERT_TRUE(roh.warte_auf(1));
+    }
+    std::unique_ptr<Form4> neuer_editor()
+    {
+        auto f = std::make_unique<Form4>(p.a, g_auswahl);
+        f->show();
+        f->Form_Load();
+        return f;
+    }
+};
+
+TEST_F(Editor, ZeigtDenGewaehltenPlatzUndSchicktDieFelderInIhrerReihenfolge)
+{
+    g_auswahl = 41;
+    MitarbeiterDaten& m = p.a.mitarbeiter_liste[41];
+    m = {"Meier", "Hans", "hmeier", "H. Meier", "Technik", 3, "Notiz", "Zeit", "0171", 0, 1, 2};
+    auto f = neuer_editor();
+    EXPECT_EQ(f->txt_Mitarbeiter[0]->text(), "41");
+    EXPECT_TRUE(f->txt_Mitarbeiter[0]->isReadOnly());
+    EXPECT_EQ(f->txt_Mitarbeiter[1]->text(), "Meier");
+    EXPECT_EQ(f->txt_Mitarbeiter[5]->text(), "0171");
+    EXPECT_EQ(f->txt_Mitarbeiter[6]->text(), "Technik");
+    EXPECT_TRUE(f->check_darf[0]->isChecked());
+    EXPECT_FALSE(f->check_darf[1]->isChecked());  // 2 is not 1
+    EXPECT_FALSE(f->check_ist_label->isChecked());
+    EXPECT_EQ(f->focusWidget(), f->txt_Mitarbeiter[1]);
+
+    f->txt_Mitarbeiter[0]->setText("7");  // the index sent is the selection, not this text
+    f->check_ist_label->setChecked(true);
+    f->cmd_save_mitarbeiter->click();
+    EXPECT_EQ(roh.erwarte(QStringLiteral("MITARBEITER_\u00C4NDERN")),
+              "MITARBEITER_\u00C4NDERN\t41\tMeier\tHans\thmeier\tH. Meier\t0171\tTechnik\t1\t0\t1");
+    EXPECT_FALSE(f->isVisible());
+    // Nothing changes here before the server answers.
+    EXPECT_EQ(p.a.mitarbeiter_liste[41].ist_label, 0);
+}
+
+TEST_F(Editor, LaengenUndReihenfolgeDerFelder)
+{
+    auto f = neuer_editor();
+    const int laengen[] = {50, 50, 20, 40, 20, 50};
+    QStringList erwartet{"0"};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(f->txt_Mitarbeiter[k + 1]->maxLength(), laengen[k]);
+        f->txt_Mitarbeiter[k + 1]->insert(QString(laengen[k] + 5, QChar(u'a' + k)));
+        erwartet << QString(laengen[k], QChar(u'a' + k));
+    }
+    // Sent order: Nachname, Vorname, Login, Anzeige, Telefon, Funktion.
+    f->cmd_save_mitarbeiter->click();
+    const QStringList felder_ = felder(roh.erwarte(QStringLiteral("MITARBEITER_\u00C4NDERN")));
+    EXPECT_EQ(felder_.mid(1, 7), erwartet);
+
+    // Tab order: the six fields, the rights, the buttons, then ID and heading box.
+    auto g = neuer_editor();
+    QWidget* w = g->txt_Mitarbeiter[1];
+    QList<QWidget*> folge;
+    for (int k = 0; k < 12; ++k) {
+        folge << w;
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus)
+            w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(folge, (QList<QWidget*>{g->txt_Mitarbeiter[1], g->txt_Mitarbeiter[2], g->txt_Mitarbeiter[3],
+                                      g->txt_Mitarbeiter[4], g->txt_Mitarbeiter[5], g->txt_Mitarbeiter[6],
+                                      g->check_darf[0], g->check_darf[1], g->cmd_save_mitarbeiter, g->cmd_abbruch,
+                                      g->txt_Mitarbeiter[0], g->check_ist_label}));
+}
+
+TEST_F(Editor, AbbruchSchicktNichts)
+{
+    auto f = neuer_editor();
+    f->txt_Mitarbeiter[1]->setText("Neu");
+    f->cmd_abbruch->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(p.a.mitarbeiter_liste[0].Nachname.isEmpty());
+    p.a.Client_SendMessage(QStringLiteral("PROBE"));
+    roh.erwarte(QStringLiteral("PROBE"));
+    EXPECT_EQ(roh.empfangen.size(), 2);  // HIER_MEIN_NAME and the probe
+}
+
+TEST(EditorAmServer, GeaenderterPlatzErscheintAufDemAnderenBrett)
+{
+    Boxen boxen;
+    ServerUmgebung u;
+    Platz hier(u.port()), dort(u.port());
+    hier.verbinde();
+    dort.verbinde();
+    hier.anmelden({}, {}, true);
+    dort.anmelden({}, {}, true);
+    int32_t auswahl = 12;
+    Form4 f(hier.a, auswahl);
+    f.Form_Load();
+    f.txt_Mitarbeiter[1]->setText("Schulz");
+    f.txt_Mitarbeiter[4]->setText("Schulz");
+    // A marker typed into the login would have cut the request: it is dropped.
+    f.txt_Mitarbeiter[3]->insert(QStringLiteral("schulz\x05"));
+    f.cmd_save_mitarbeiter_Click();
+    ASSERT_TRUE(warte_bis([&] { return dort.a.mitarbeiter_liste[12].Anzeige == QStringLiteral("Schulz"); }));
+    EXPECT_EQ(dort.a.mitarbeiter_liste[12].Login, "schulz");
+    EXPECT_TRUE(dort.ui.aufrufe.contains("baue_tabelle"));
+    EXPECT_EQ(u.server->db_mitarbeiter[12].Login, "schulz");
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The own-password dialog: its checks, the request, and the new password at the next login.
+#include "dialog_hilfen.h"
+#include "dialogs/passwort_dialog.h"
+#include "server/crypt_text.h"
+#include "server/server_umgebung.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Pwfall {
+    const char* name;
+    QString alt, neu0, neu1;
+    QStringList meldungen;
+    QString gesendet;  // empty: nothing sent, the dialog stays open
+};
+void PrintTo(const Pwfall& f, std::ostream* os) { *os << f.name; }
+
+class Passwort : public testing::TestWithParam<Pwfall> {};
+
+TEST_P(Passwort, PrueftAltesUndNeuesMitGrossUndKlein)
+{
+    const auto& fall = GetParam();
+    Boxen boxen;
+    RohServer roh;
+    Platz p(roh.port());
+    p.verbinde();
+    p.a.g_passwort = QStringLiteral("Alt");
+    p.a.g_benutzer_nr = 7;
+    Form5 f(p.a, boxen.dienst);
+    f.show();
+    EXPECT_EQ(f.txt_pw_neu[0]->maxLength(), 20);
+    EXPECT_EQ(f.txt_pw_alt->echoMode(), QLineEdit::Password);
+    f.txt_pw_alt->setText(fall.alt);
+    f.txt_pw_neu[0]->setText(fall.neu0);
+    f.txt_pw_neu[1]->setText(fall.neu1);
+    f.cmd_save_mitarbeiter->click();
+    EXPECT_EQ(boxen.texte(), fall.meldungen);
+    EXPECT_EQ(f.isVisible(), fall.gesendet.isEmpty());
+    p.a.Client_SendMessage(QStringLiteral("PROBE"));
+    roh.erwarte(QStringLiteral("PROBE"));
+    const QStringList pw = roh.empfangen.filter(QRegularExpression(QStringLiteral("^PW_NEU")));
+    EXPECT_EQ(pw, fall.gesendet.isEmpty() ? QStringList{} : QStringList{fall.gesendet});
+    // The remembered password changes only with the server's answer.
+    EXPECT_EQ(p.a.g_passwort, "Alt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Passwort, testing::Values(
+    Pwfall{"richtig", "Alt", "Neu", "Neu", {}, "PW_NEU\t7\tNeu"},
+    Pwfall{"altes_in_anderer_schreibung", "alt", "Neu", "Neu", {"Falsches Passwort"}, {}},
+    Pwfall{"neue_nur_in_der_schreibung_verschieden", "Alt", "Neu", "neu",
+           {"Passw\u00F6rter stimmen nicht \u00FCberein"}, {}},
+    Pwfall{"falsches_altes_vor_ungleichen_neuen", "x", "a", "b", {"Falsches Passwort"}, {}},
+    Pwfall{"leer", "Alt", "", "", {}, "PW_NEU\t7\t"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PasswortAmServer, NeuesPasswortGiltBeimNaechstenAnmelden)
+{
+    Boxen boxen;
+    ServerUmgebung u;
+    ASSERT_EQ(u.server->db.db_ausfuehren(
+                  QStringLiteral("UPDATE tab_Mitarbeiter SET Login = 'anna', Passwort = ?, Anzeige = 'Anna' WHERE LNr = 4"),
+                  {verschluesseln(QStringLiteral("alt"), u.gemeinsam.g_schluessel)}), 1);
+    const uint16_t port = u.port();
+    u.server->stoppe();
+    u.gemeinsam.g_port = port;
+    ASSERT_TRUE(u.server->starte());
+    Platz p(port);
+    p.verbinde();
+    p.anmelden(QStringLiteral("anna"), QStringLiteral("alt"));
+    ASSERT_EQ(p.a.g_benutzer_nr, 4);
+
+    Form5 f(p.a, boxen.dienst);
+    f.txt_pw_alt->setText("alt");
+    f.txt_pw_neu[0]->setText("neu");
+    f.txt_pw_neu[1]->setText("neu");
+    f.cmd_save_mitarbeiter_Click();
+    ASSERT_TRUE(warte_bis([&] { return p.a.g_passwort == QStringLiteral("neu"); }));
+
+    auto g = u.verbinde();
+    g->sende("LOGIN\tanna\talt\t0");
+    EXPECT_TRUE(g->erwarte("LOGIN_STATUS").startsWith("LOGIN_STATUS\t2\t"));
+    g->sende("LOGIN\tanna\tneu\t0");
+    EXPECT_TRUE(g->erwarte("LOGIN_STATUS").startsWith("LOGIN_STATUS\t0\t"));
+}
+
+}  // namespace

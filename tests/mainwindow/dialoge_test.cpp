@@ -1,0 +1,117 @@
+// The main window opens the administration dialogs and acts after they close.
+#include "dialogs/eingabe.h"
+#include "dialogs/einstellungen.h"
+#include "dialogs/objekt_editor.h"
+#include "fenster_hilfen.h"
+#include "widgets/sev_grid.h"
+#include "server/server_umgebung.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Dialoge = FensterTest;
+
+const QString ERSTLAUF = QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
+                                        "Bitte in der nachfolgenden Maske die Server-IP eintragen");
+
+// The first-run prompt ends once the settings window has stored an address.
+TEST_F(Dialoge, ErstlaufEndetMitDerGespeichertenAdresse)
+{
+    ServerUmgebung u;
+    auto f = neues_fenster();
+    f->gemeinsam.g_port = u.port();
+    bei_naechstem_fenster([](QDialog* d) {
+        auto* form2 = qobject_cast<Form2*>(d);
+        ASSERT_NE(form2, nullptr);
+        form2->txt_server->setText(QStringLiteral("127.0.0.1"));
+        form2->cmd_save_server->click();
+        form2->SonicClick2[4]->click();
+    });
+    f->client.pruefe_verbindung();
+    EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
+    f->client.pruefe_verbindung();
+    EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
+    EXPECT_EQ(lies_ini(ini::SERVER_IP), "127.0.0.1");
+}
+
+TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
+{
+    auto f = neues_fenster();
+    bei_naechstem_fenster([](QDialog* d) {
+        auto* form2 = qobject_cast<Form2*>(d);
+        ASSERT_NE(form2, nullptr);
+        form2->check_server->setChecked(true);
+        form2->cmd_save_server->click();
+        form2->close();
+    });
+    f->client.pruefe_verbindung();
+    EXPECT_TRUE(f->lokaler_server_laeuft());
+    EXPECT_EQ(f->client.einstellungen.server_ip(), "localhost");
+    EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
+}
+
+TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
+{
+    auto f = neues_fenster();
+    f->client.g_darf_einstellen = 1;
+    EXPECT_TRUE(f->label_capi->isHidden());
+    bei_naechstem_fenster([](QDialog* d) {
+        auto* form2 = qobject_cast<Form2*>(d);
+        ASSERT_NE(form2, nullptr);
+        form2->Check1[0]->setChecked(true);
+        form2->Check1[2]->setChecked(true);
+        form2->cmd_save_handy->click();
+        form2->close();
+    });
+    f->cmd_settings->click();
+    EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 1);
+    EXPECT_EQ(f->client.einstellungen.capi_debug(), 1);
+    EXPECT_FALSE(f->label_capi->isHidden());
+    EXPECT_FALSE(f->grid_Debug->isHidden());
+    EXPECT_EQ(lies_ini(ini::CAPI_AKTIV), "1");
+}
+
+struct Editorfall {
+    const char* name;
+    int16_t einstellen;
+    bool offen;
+};
+void PrintTo(const Editorfall& f, std::ostream* os) { *os << f.name; }
+class ObjektDaten : public FensterTest, public testing::WithParamInterface<Editorfall> {};
+
+TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
+{
+    auto f = neues_fenster();
+    f->client.g_darf_einstellen = GetParam().einstellen;
+    f->g_auswahl = 3;
+    f->client.mitarbeiter_liste[3].Anzeige = QStringLiteral("Meier");
+    int32_t editiert = -1;
+    if (GetParam().offen)
+        bei_naechstem_fenster([&](QDialog* d) {
+            editiert = qobject_cast<Form4*>(d)->txt_Mitarbeiter[0]->text().toInt();
+            f->client.mitarbeiter_liste[3].Anzeige = QStringLiteral("Schulz");
+            d->close();
+        });
+    f->copy_paste[3]->click();
+    if (GetParam().offen) {
+        EXPECT_EQ(editiert, 3);
+        EXPECT_TRUE(meldungstexte().isEmpty());
+        // Drawn anew after the close, from the board copy: place 3 is row 2, column 2.
+        EXPECT_TRUE(f->grid_Mitarbeiter->text(2, 2).contains(QStringLiteral("Schulz")));
+    } else {
+        EXPECT_EQ(editiert, -1);
+        EXPECT_EQ(meldungstexte(), QStringList{"Nicht erlaubt"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, ObjektDaten, testing::Values(
+    Editorfall{"mit_recht", 1, true},
+    Editorfall{"ohne_recht", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
