@@ -1,11 +1,15 @@
 // tablomat-stoerer: peers that make the board server's life hard, for the stress
-// runs. Plain POSIX sockets to 127.0.0.1, no Qt, so that its own event loop
-// never hides a fault of the server's.
+// runs. Plain blocking POSIX sockets to 127.0.0.1, no event loop of its own that
+// could hide a fault of the server's.
 //
 //   tablomat-stoerer stumm PORT          administrator login, then never reads again
 //   tablomat-stoerer namen PORT SECONDS  four peers sending HIER_MEIN_NAME with names of
 //                                        0 to 1.5 MB, split at random, reconnecting after
 //                                        every send error
+#include "common/nachrichten.h"
+#include "common/protokoll.h"
+#include "common/text.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,8 +26,10 @@
 
 namespace {
 
-const std::string ANFANG = "\x05";
-const std::string ENDE = "\x02\x02\x02\x03\x03\x03\x04\x04\x04\x04";
+std::string gerahmt(const QString& payload)
+{
+    return (g_msg_anfang + nach_cp1252(payload) + g_msg_ende).toStdString();
+}
 
 // empfang > 0: a receive buffer that small, so that the kernel cannot hide a
 // peer that stops reading.
@@ -59,7 +65,7 @@ bool sende(int fd, const char* p, size_t n)
 int stumm(int port)
 {
     const int fd = verbinde(port, 4096);
-    const std::string login = ANFANG + "LOGIN\t\t\t1" + ENDE;
+    const std::string login = gerahmt(baue_login(QString(), QString(), true));
     if (fd < 0 || !sende(fd, login.data(), login.size())) {
         std::fprintf(stderr, "tablomat-stoerer: no connection to port %d\n", port);
         return 1;
@@ -82,7 +88,7 @@ void namen_peer(int port, int sekunden, unsigned saat)
             continue;
         }
         const size_t laenge = zufall() % 1'500'001;
-        const std::string nachricht = ANFANG + "HIER_MEIN_NAME\t" + std::string(laenge, 'n') + "\t" + ENDE;
+        const std::string nachricht = gerahmt(baue_hier_mein_name(QString(qsizetype(laenge), QChar('n')), QString()));
         bool ok = true;
         for (size_t von = 0; ok && von < nachricht.size();) {
             const size_t stueck = std::min(nachricht.size() - von, size_t(1 + zufall() % 200'000));
