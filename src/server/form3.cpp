@@ -85,7 +85,6 @@ bool Form3::starte()
 {
     g_server_laeuft = 1;
     starte_server();
-    server_sendet = 0;
     db_laden();
     waechter.start();
     return Winsock0->isListening();
@@ -128,7 +127,6 @@ void Form3::stopp_winsock()
     }
     // Every wait has ended with its connection; what followed the sends runs now.
     erledige();
-    server_sendet = 0;
 }
 
 // Accept: take every waiting connection; each follows the accept sequence.
@@ -255,18 +253,14 @@ void Form3::nach_versand(std::function<void()> schritt)
 void Form3::fortschritt(int16_t Index)
 {
     Verbindung& v = verbindungen[Index];
-    bool neu_fertig = false;
+    const bool war_leer = fertige.isEmpty();  // else erledige() is already on its way
     while (!v.warter.isEmpty() && v.ausgang.ist_gesendet(v.warter.first().first)) {
         const AuftragZeiger a = v.warter.takeFirst().second;
         --offene_uebergaben;
-        if (--a->offen == 0 && a != laufend) {
-            neu_fertig = fertige.isEmpty();
+        if (--a->offen == 0 && a != laufend)
             fertige.append(a);
-        }
     }
-    if (offene_uebergaben == 0)
-        server_sendet = 0;
-    if (neu_fertig)
+    if (war_leer && !fertige.isEmpty())
         QMetaObject::invokeMethod(this, &Form3::erledige, Qt::QueuedConnection);
 }
 
@@ -470,7 +464,6 @@ void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t a
             v.warter.append({marke, laufend});
             ++laufend->offen;
             ++offene_uebergaben;
-            server_sendet = -1;
         }
         fortschritt(i);
     }
