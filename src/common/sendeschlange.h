@@ -21,7 +21,6 @@ public:
     // there is no socket. The pieces are shared, never copied per recipient.
     uint64_t reihe_ein(const QList<QByteArray>& teile);
     bool ist_gesendet(uint64_t marke) const { return fertig >= marke; }
-    uint64_t gesendet() const { return fertig; }
     bool leer() const { return !unterwegs && ausgang.isEmpty(); }
 
     // Bytes queued that the socket has not taken yet, and how long nothing

@@ -85,6 +85,8 @@ public:
     std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
 
     uint16_t port() const;  // the port listened on (tests listen on 0)
+    // -1 while a request waits for its sends, else 0.
+    int16_t server_sendet() const { return offene_uebergaben > 0 ? -1 : 0; }
 
     // Anfragen: the server's own handlers.
     void setze_farben(const QString& msg, int16_t index) override;
@@ -107,7 +109,6 @@ public:
     Gemeinsam& gemeinsam;
     int16_t anz_sockets = 0;
     QList<SitzungsDaten> sitzungen{SitzungsDaten{}};
-    int16_t server_sendet = 0;  // -1 while a request waits for its sends
     int16_t g_server_laeuft = 0;
     std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
     int16_t letztes_objekt = 0;
@@ -172,7 +173,7 @@ private:
     uint64_t letzte_kennung = 0;
     AuftragZeiger laufend;               // the request whose handler runs now
     QList<AuftragZeiger> fertige;        // completed, their next steps not yet run
-    int offene_uebergaben = 0;
+    int offene_uebergaben = 0;           // hand-overs that requests wait for
     QTimer waechter;                     // closes connections past their bounds
     QList<QByteArray> brett_cache;
 };
