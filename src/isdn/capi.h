@@ -16,11 +16,15 @@ public:
                                    uint32_t maxBDataBlocks, uint32_t maxBDataLen, uint32_t& ApplID) = 0;
     virtual uint32_t CAPI_RELEASE(uint32_t ApplID) = 0;
     virtual uint32_t CAPI_PUT_MESSAGE(uint32_t ApplID, const QByteArray& nachricht) = 0;
-    // On 0, nachricht holds a copy of the next waiting message, as far as it was received.
+    // On 0, nachricht holds a copy of the next waiting message, as far as it
+    // was received and no further than MAX_GELESEN bytes.
     virtual uint32_t CAPI_GET_MESSAGE(uint32_t ApplID, QByteArray& nachricht) = 0;
 };
 
-// The platform's CAPI 2.0 library, libcapi20.so.3 on Debian.
+// The header and the largest record the monitor reads, that of a CONNECT_IND.
+constexpr int MAX_GELESEN = 8 + 106;
+
+// The platform's CAPI 2.0 library by its name, found where the dynamic linker finds it.
 QString standard_capi_pfad();
 
 // Loads the library at pfad; empty when it cannot be loaded or lacks one of the four calls.

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cstring>
 #include <dlfcn.h>
 
 namespace {
@@ -16,10 +15,6 @@ using release_fn = unsigned (*)(unsigned ApplID);
 using put_message_fn = unsigned (*)(unsigned ApplID, unsigned char* Msg);
 using get_message_fn = unsigned (*)(unsigned ApplID, unsigned char** Buf);
 
-// CAPI 2.0 messages are at most 180 bytes; a length field above that is not
-// followed into the library's buffer.
-constexpr int MAX_NACHRICHT = 180;
-constexpr int KOPF = 8;
 // CAPI never hands out application id 0: calls for it are refused here, without
 // the library, which writes trace lines for every call it gets.
 constexpr unsigned ILLEGALE_ID = 0x1101;
@@ -57,8 +52,9 @@ public:
         const unsigned ergebnis = capi20_get_message(ApplID, &puffer);
         if (ergebnis != 0 || puffer == nullptr)
             return ergebnis != 0 ? ergebnis : 0x1104;  // receive queue empty
-        const int laenge = std::clamp(puffer[0] | (puffer[1] << 8), KOPF, MAX_NACHRICHT);
-        nachricht = QByteArray(reinterpret_cast<const char*>(puffer), laenge);
+        // The message ends where its length field says; nothing beyond the largest record is needed.
+        const int laenge = std::min(puffer[0] | puffer[1] << 8, MAX_GELESEN);
+        nachricht = QByteArray(reinterpret_cast<const char*>(puffer), std::max(laenge, 2));
         return 0;
     }
 
@@ -80,7 +76,7 @@ T symbol(void* handle, const char* name)
 
 QString standard_capi_pfad()
 {
-    return QStringLiteral(CAPI_BIBLIOTHEK);
+    return QStringLiteral("libcapi20.so.3");
 }
 
 std::unique_ptr<CapiSchnittstelle> lade_capi(const QString& pfad)

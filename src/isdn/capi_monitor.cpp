@@ -11,6 +11,21 @@ CapiMonitor::CapiMonitor(Arbeitsplatz& c)
 {
 }
 
+namespace {
+
+// A record of groesse bytes filled from the message's parameters: as many as
+// the message has, zero where it ends.
+QByteArray satz(QByteArrayView n, qsizetype groesse)
+{
+    QByteArray s(groesse, '\0');
+    const qsizetype da = std::clamp<qsizetype>(n.size() - capi::KOPF_LAENGE, 0, groesse);
+    if (da > 0)
+        std::memcpy(s.data(), n.data() + capi::KOPF_LAENGE, size_t(da));
+    return s;
+}
+
+}  // namespace
+
 void CapiMonitor::capi_anmelden()
 {
     if (!capi)
@@ -52,18 +67,17 @@ void CapiMonitor::capi_hole_nachricht()
         anruf(n);
         break;
     case capi::INFO_IND:
-        if (n.size() >= 12)
-            sende(capi::info_resp(capi_appl_id, kopf->nummer, capi::lies_32(n, 8)));
+        sende(capi::info_resp(capi_appl_id, kopf->nummer, capi::lies_32(satz(n, 4), 0)));
         break;
-    case capi::DISCONNECT_IND:
-        if (n.size() < capi::KOPF_LAENGE + 6)
-            return;
-        disconnect_ind = {capi::lies_32(n, 8), capi::lies_16(n, 12)};
+    case capi::DISCONNECT_IND: {
+        const QByteArray d = satz(n, 6);
+        disconnect_ind = {capi::lies_32(d, 0), capi::lies_16(d, 4)};
         capi_debug_zeile(QStringLiteral("Rufbehandlung: ") + capi::grund_text(disconnect_ind.Reason));
         sende(capi::disconnect_resp(capi_appl_id, kopf->nummer, disconnect_ind.PLCI));
         // A call-back that the caller rejected needs no clearing any more.
         offene_rueckrufe.removeIf([&](const OffenerRueckruf& r) { return r.plci == disconnect_ind.PLCI; });
         break;
+    }
     case capi::CONNECT_CONF:
         rueckruf_bestaetigt(*kopf, n);
         break;
@@ -75,16 +89,12 @@ void CapiMonitor::capi_hole_nachricht()
 void CapiMonitor::anruf(QByteArrayView n)
 {
     // The record takes PLCI, CIP value and 100 bytes; a longer message is read from its start.
-    const qsizetype laenge = std::min<qsizetype>(n.size() - capi::KOPF_LAENGE, 6 + ConnectInd::PARAMETER);
-    if (laenge < 6)
-        return;
-    connect_ind = {};
-    connect_ind.PLCI = capi::lies_32(n, 8);
-    connect_ind.CIP = capi::lies_16(n, 12);
-    connect_ind.erhalten = int(laenge - 6);
-    std::memcpy(connect_ind.parameter.data(), n.data() + 14, connect_ind.erhalten);
+    const QByteArray s = satz(n, 6 + ConnectInd::PARAMETER);
+    connect_ind.PLCI = capi::lies_32(s, 0);
+    connect_ind.CIP = capi::lies_16(s, 4);
+    std::memcpy(connect_ind.parameter.data(), s.constData() + 6, ConnectInd::PARAMETER);
 
-    const auto nummern = capi::lies_rufnummern(QByteArrayView(connect_ind.parameter.data(), connect_ind.erhalten));
+    const auto nummern = capi::lies_rufnummern(QByteArrayView(connect_ind.parameter.data(), ConnectInd::PARAMETER));
     if (!nummern)
         return;
     const uint16_t nummer = capi_kopf.nummer;

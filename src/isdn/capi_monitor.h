@@ -22,8 +22,7 @@ struct ConnectInd {
     static constexpr int PARAMETER = 100;
     uint32_t PLCI = 0;
     uint16_t CIP = 0;
-    std::array<char, PARAMETER> parameter{};
-    int erhalten = 0;  // how many of the 100 the message carried
+    std::array<char, PARAMETER> parameter{};  // zero beyond the message's end
 };
 
 struct DisconnectInd {

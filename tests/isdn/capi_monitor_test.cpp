@@ -3,6 +3,9 @@
 #include "isdn/platz.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +63,7 @@ TEST(Anmeldung, OhneBibliothekTutNichts)
 struct Anruffall {
     const char* name;
     QByteArray nachricht;
-    const char* zeile;  // nullptr: the poll ends silently
+    QString zeile;  // null: the poll ends silently
 };
 
 class Anruf : public testing::TestWithParam<Anruffall> {};
@@ -71,13 +74,13 @@ TEST_P(Anruf, ZeileUndAntwortenOhneDenAnrufAnzunehmen)
     Platz p;
     p.anmelden();
     p.hole(fall.nachricht);
-    if (!fall.zeile) {
+    if (fall.zeile.isNull()) {
         EXPECT_TRUE(p.zeilen.isEmpty());
         EXPECT_TRUE(p.vst->gesendet.isEmpty());
         return;
     }
     ASSERT_EQ(p.zeilen.size(), 1);
-    EXPECT_EQ(p.zeilen[0], QStringLiteral("09:30:05\t") + QString::fromUtf8(fall.zeile));
+    EXPECT_EQ(p.zeilen[0], QStringLiteral("09:30:05\t") + fall.zeile);
     // First the alert, then the reject: the call is never taken.
     ASSERT_EQ(p.vst->gesendet.size(), 2);
     EXPECT_EQ(hex(p.vst->gesendet[0].nachricht), hex(alert_req(0x10203)));
@@ -112,18 +115,22 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Anruf, testing::Values(
               "Eingang: <0301234> ruft: <4711>"},
     // The calling number's digits lie in the message but beyond its first 114 bytes.
     Anruffall{"ziffern_hinter_byte_114", connect_ind(0x1234, 0x10203, LANG_GERUFEN + anrufer(0x21, 0x80, "301234") + REST),
-              nullptr},
+              QString()},
     // Its length byte is the 101st parameter byte.
     Anruffall{"laengenbyte_hinter_den_100_bytes",
-              connect_ind(0x1234, 0x10203, gerufen(QByteArray(98, '5')) + anrufer(0x21, 0x80, "301234") + REST), nullptr},
-    Anruffall{"laengenbyte_hinter_der_nachricht", connect_ind(0x1234, 0x10203, gerufen("4711")), nullptr},
+              connect_ind(0x1234, 0x10203, gerufen(QByteArray(98, '5')) + anrufer(0x21, 0x80, "301234") + REST), QString()},
+    // Within the record, where the message ends, its bytes are zero.
+    Anruffall{"laengenbyte_hinter_der_nachricht", connect_ind(0x1234, 0x10203, gerufen("4711")),
+              "Eingang: <nicht erkannt> ruft: <4711>"},
     Anruffall{"ziffern_hinter_der_nachricht",
-              connect_ind(0x1234, 0x10203, gerufen("4711") + bytes({12, 0x21, 0x80}) + "3012"), nullptr},
+              connect_ind(0x1234, 0x10203, gerufen("4711") + bytes({12, 0x21, 0x80}) + "3012"),
+              QStringLiteral("Eingang: <03012") + QString(6, QChar(0)) + QStringLiteral("> ruft: <4711>")},
     // The header announces fewer bytes than came: the rest is not read.
     Anruffall{"kopf_kuerzer_als_empfangen",
               connect_ind(0x1234, 0x10203, gerufen("4711") + anrufer(0x21, 0x80, "301234") + REST, 8 + 6 + 6 + 3),
-              nullptr},
-    Anruffall{"ohne_plci", sim::nachricht(ID, 0x02, 0x82, 0x1234, bytes({3, 2, 1})), nullptr}),
+              QStringLiteral("Eingang: <") + QString(6, QChar(0)) + QStringLiteral("> ruft: <4711>")},
+    // Three bytes of the PLCI, nothing more.
+    Anruffall{"ohne_plci", sim::nachricht(ID, 0x02, 0x82, 0x1234, bytes({3, 2, 1})), "Eingang: <nicht erkannt> ruft: <>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -169,7 +176,9 @@ TEST(Nachrichten, InfoIndBekommtInfoRespMitEigenerPlciUndNummer)
     EXPECT_TRUE(p.zeilen.isEmpty());
 }
 
-TEST(Nachrichten, ZuKurzeNachrichtenWerdenNichtBeantwortet)
+// A short message is read as far as it goes, with zeros for the rest of its
+// record, and answered; one without a whole header is dropped.
+TEST(Nachrichten, KurzeNachrichtenWerdenMitNullenBeantwortet)
 {
     Platz p;
     p.anmelden();
@@ -178,8 +187,15 @@ TEST(Nachrichten, ZuKurzeNachrichtenWerdenNichtBeantwortet)
     p.hole(bytes({12, 0, ID, 0, 0x04}));
     // The header announces a Reason that was not received.
     p.hole(sim::nachricht(ID, 0x04, 0x82, 3, le32(5), 14));
-    EXPECT_TRUE(p.vst->gesendet.isEmpty());
-    EXPECT_TRUE(p.zeilen.isEmpty());
+    p.hole(sim::nachricht(ID, 0x08, 0x82, 4, {}));
+    ASSERT_EQ(p.vst->gesendet.size(), 4);
+    EXPECT_EQ(hex(p.vst->gesendet[0].nachricht), hex(bytes({12, 0, ID, 0, 0x08, 0x83, 1, 0, 1, 2, 3, 0})));
+    EXPECT_EQ(hex(p.vst->gesendet[1].nachricht), hex(bytes({12, 0, ID, 0, 0x04, 0x83, 2, 0}) + le32(5)));
+    EXPECT_EQ(hex(p.vst->gesendet[2].nachricht), hex(bytes({12, 0, ID, 0, 0x04, 0x83, 3, 0}) + le32(5)));
+    EXPECT_EQ(hex(p.vst->gesendet[3].nachricht), hex(bytes({12, 0, ID, 0, 0x08, 0x83, 4, 0}) + le32(0)));
+    EXPECT_EQ(p.zeilen.size(), 2);
+    EXPECT_EQ(p.zeilen.value(0).section(u'\t', 1), QStringLiteral("Rufbehandlung: 0"));
+    EXPECT_EQ(p.zeilen.value(1).section(u'\t', 1), QStringLiteral("Rufbehandlung: 144"));
 }
 
 TEST(Nachrichten, BestaetigungenWerdenEinzelnAbgeholtUndVerworfen)
@@ -229,10 +245,11 @@ TEST(Nachrichten, KurzerAnrufLiestNichtsVomVorigen)
     p.hole(connect_ind(1, 0x301, gerufen("4711") + anrufer(0x21, 0x80, "301234") + REST));
     // Its calling number lies where the first call's bytes were.
     p.hole(connect_ind(2, 0x302, gerufen("4711")));
-    EXPECT_EQ(p.zeilen.size(), 1);
-    EXPECT_EQ(p.vst->gesendet.size(), 2);
+    ASSERT_EQ(p.zeilen.size(), 2);
+    EXPECT_EQ(p.letzte_zeile(), QStringLiteral("Eingang: <nicht erkannt> ruft: <4711>"));
+    ASSERT_EQ(p.vst->gesendet.size(), 4);
+    EXPECT_EQ(hex(p.vst->gesendet[2].nachricht), hex(alert_req(0x302)));
     EXPECT_EQ(p.isdn.connect_ind.PLCI, 0x302u);
-    EXPECT_EQ(p.isdn.connect_ind.erhalten, 6);
 }
 
 // ---------------------------------------------------------------------------
@@ -252,5 +269,61 @@ TEST(Bibliothek, LaedtDieBibliothekDesSystemsUndSonstNichts)
     // A library without the CAPI calls.
     EXPECT_EQ(lade_capi(QStringLiteral("libm.so.6")), nullptr);
 }
+
+// The library is looked up as the dynamic linker looks it up, so that one
+// installed elsewhere is found through the linker's path.
+TEST(Bibliothek, WirdBeimNamenGesucht)
+{
+    QProcess prozess;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(VERMITTLUNG)).path());
+    prozess.setProcessEnvironment(umgebung);
+    prozess.start(QStringLiteral(CAPI_PROZESS), {});
+    ASSERT_TRUE(prozess.waitForFinished(10000));
+    EXPECT_EQ(prozess.exitCode(), 0);
+    // The test library hands out id 7; the platform's answers 0 on a machine without a controller.
+    EXPECT_EQ(prozess.readAllStandardOutput().trimmed(), QByteArray("7"));
+}
+
+// What the library hands out is read by its length field, never beyond it,
+// and no further than the largest record the monitor reads.
+struct Lesefall {
+    const char* name;
+    QByteArray ausgegeben;
+    QByteArray gelesen;
+};
+
+class Lesen : public testing::TestWithParam<Lesefall> {};
+
+TEST_P(Lesen, LiestNurWasDieNachrichtHat)
+{
+    const auto& fall = GetParam();
+    void* handle = dlopen(VERMITTLUNG, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr);
+    const auto reihe_ein = reinterpret_cast<void (*)(const unsigned char*, unsigned)>(dlsym(handle, "vermittlung_reihe_ein"));
+    ASSERT_NE(reihe_ein, nullptr);
+    {
+        const auto capi = lade_capi(QStringLiteral(VERMITTLUNG));
+        ASSERT_NE(capi, nullptr);
+        uint32_t id = 0;
+        capi->CAPI_REGISTER(3072, 2, 7, 2048, id);
+        reihe_ein(reinterpret_cast<const unsigned char*>(fall.ausgegeben.constData()), unsigned(fall.ausgegeben.size()));
+        QByteArray n;
+        ASSERT_EQ(capi->CAPI_GET_MESSAGE(id, n), 0u);
+        EXPECT_EQ(hex(n), hex(fall.gelesen));
+        EXPECT_NE(capi->CAPI_GET_MESSAGE(id, n), 0u);  // nothing more waiting
+    }
+    dlclose(handle);
+}
+
+const QByteArray INFO = sim::nachricht(ID, 0x08, 0x82, 3, bytes({1, 2, 3}));
+const QByteArray LANGER_ANRUF = connect_ind(1, 0x301, gerufen("4711") + anrufer(0x21, 0x80, "301234") + QByteArray(120, 'x'));
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Lesen, testing::Values(
+    Lesefall{"kurz", INFO, INFO},
+    Lesefall{"kuerzer_als_ein_kopf", bytes({5, 0, ID, 0, 0x04}), bytes({5, 0, ID, 0, 0x04})},
+    Lesefall{"laenge_kuerzer_als_der_puffer", INFO + "rest", INFO},
+    Lesefall{"laenger_als_der_groesste_satz", LANGER_ANRUF, LANGER_ANRUF.first(114)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
