@@ -137,14 +137,19 @@ void Arbeitsplatz::pruefe_verbindung()
         ui.zeige_server_farbe(FARBE_ROT);
         break;
     }
-    if (einstellungen.capi_aktiv() != 0) {
-        if (capi_hole_nachricht)
-            capi_hole_nachricht();
-        ui.zeige_capi_farbe(FARBE_GRUEN);
-    } else {
+    if (einstellungen.capi_aktiv() == 0) {
         ui.zeige_capi_farbe(FARBE_ROT);
+        timer_aktiv = 0;
+        return;
     }
-    timer_aktiv = 0;
+    const auto fertig = [this] {
+        ui.zeige_capi_farbe(FARBE_GRUEN);
+        timer_aktiv = 0;
+    };
+    if (capi_hole_nachricht)
+        capi_hole_nachricht(fertig);
+    else
+        fertig();
 }
 
 void Arbeitsplatz::verbinde_server()
@@ -154,11 +159,10 @@ void Arbeitsplatz::verbinde_server()
     verbinde_aktiv = 1;
     if (Winsock1.state() != QAbstractSocket::UnconnectedState)
         Winsock1.abort();
-    const QDateTime anfang = uhr.jetzt();
-    do
-        pumpe_einmal();
-    while (Winsock1.state() != QAbstractSocket::UnconnectedState && gemeinsam.g_ende != 1
-           && anfang.secsTo(uhr.jetzt()) <= 5);
+    // Each wait ends once more than 5 whole seconds have passed.
+    pumpe_einmal();
+    warte_auf([this] { return Winsock1.state() == QAbstractSocket::UnconnectedState; }, gemeinsam.g_ende, uhr,
+              uhr.jetzt().addSecs(6));
 
     if (einstellungen.server_ip().isEmpty()) {
         ui.meldung(QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
@@ -178,12 +182,8 @@ void Arbeitsplatz::verbinde_server()
     }
     winsock_fehler = false;
     Winsock1.connectToHost(einstellungen.server_ip(), gemeinsam.g_port);
-    const QDateTime start = uhr.jetzt();
-    do {
-        warte(100);
-        pumpe_einmal();
-    } while (start.secsTo(uhr.jetzt()) <= 5 && Winsock1.state() != QAbstractSocket::ConnectedState
-             && gemeinsam.g_ende != 1 && !winsock_fehler);
+    warte_auf([this] { return Winsock1.state() == QAbstractSocket::ConnectedState || winsock_fehler; }, gemeinsam.g_ende,
+              uhr, uhr.jetzt().addSecs(6));
 
     if (Winsock1.state() == QAbstractSocket::ConnectedState) {
         Client_SendMessage(baue_hier_mein_name(Winsock1.localAddress().toString(), QString()));
@@ -192,16 +192,6 @@ void Arbeitsplatz::verbinde_server()
             Client_SendMessage(baue_login(g_eigenes_login, g_passwort, admin));
     }
     verbinde_aktiv = 0;
-}
-
-void Arbeitsplatz::warte(int32_t ms)
-{
-    int32_t gezaehlt = 0;
-    do {
-        uhr.schlafe(40);
-        pumpe_einmal();
-        gezaehlt += 40;
-    } while (gezaehlt <= ms && gemeinsam.g_ende != 1);
 }
 
 void Arbeitsplatz::Client_SendMessage(const QString& msg)
@@ -213,7 +203,7 @@ void Arbeitsplatz::Client_SendMessage(const QString& msg)
     if (!frei || ausgang.ist_gesendet(marke))
         return;  // gone out at once, or queued behind a message whose sender waits for it
     client_sendet = -1;
-    pumpe_bis([&] { return ausgang.ist_gesendet(marke); }, gemeinsam.g_ende);
+    warte_auf([&] { return ausgang.ist_gesendet(marke); }, gemeinsam.g_ende, uhr);
     client_sendet = 0;
 }
 

@@ -44,7 +44,6 @@ public:
     void timer_tick();
     void pruefe_verbindung();
     void verbinde_server();
-    void warte(int32_t ms);
     void Client_SendMessage(const QString& msg);
     void empfange_daten(const QByteArray& daten);
     void verarbeite_antwort(const QString& payload);
@@ -56,8 +55,10 @@ public:
     Oberflaeche& ui;
     Einstellungen einstellungen;
     QTcpSocket Winsock1;
-    std::function<void()> capi_hole_nachricht;  // one ISDN event per watchdog run
-    // The clock of the connect path and the sleep of warte.
+    // One ISDN event per watchdog run. It calls fertig once the event is done,
+    // which may be later (the call-back's wait): until then the watchdog is paused.
+    std::function<void(std::function<void()> fertig)> capi_hole_nachricht;
+    // The clock of the waits and of the ISDN call-back.
     Uhr uhr;
     // Seconds since midnight, by uhr unless a test sets it.
     std::function<float()> tageszeit;

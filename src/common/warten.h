@@ -1,19 +1,21 @@
-// Waits never block: they pump the event loop until their condition holds.
+// The waits that must stay: they wait on the event loop and never sleep the
+// thread beyond the next event, so everything else of the program, the board
+// server of the same program included, goes on meanwhile.
 #pragma once
 
+#include "common/uhr.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <cstdint>
+#include <functional>
 
 inline void pumpe_einmal()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Pumps until fertig() holds or the program ends. Every condition waited on
-// is changed by an event, so sleeping until the next event costs nothing.
-template <typename Bedingung>
-void pumpe_bis(Bedingung fertig, const int16_t& g_ende)
-{
-    while (!fertig() && g_ende == 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
+// Until fertig() holds, the program ends or, with a valid frist, uhr reaches
+// it. Every condition waited on is changed by an event; a timer's event wakes
+// the wait at the deadline.
+void warte_auf(const std::function<bool()>& fertig, const int16_t& g_ende, const Uhr& uhr, const QDateTime& frist = {});

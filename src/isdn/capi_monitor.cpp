@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-CapiMonitor::CapiMonitor(Arbeitsplatz& c)
-    : client(c), warte([this](int32_t ms) { client.warte(ms); }), jetzt([this] { return client.uhr.jetzt(); })
-{
-}
+CapiMonitor::CapiMonitor(Arbeitsplatz& c) : client(c), rueckruf_wecker(c.uhr) {}
 
 namespace {
 
@@ -38,6 +35,7 @@ void CapiMonitor::capi_anmelden()
 
 void CapiMonitor::capi_abmelden()
 {
+    rueckruf_wecker.stoppe();
     if (capi)
         capi->CAPI_RELEASE(capi_appl_id);
 }
@@ -48,24 +46,28 @@ void CapiMonitor::sende(const QByteArray& nachricht)
         capi->CAPI_PUT_MESSAGE(capi_appl_id, nachricht);
 }
 
-void CapiMonitor::capi_hole_nachricht()
+void CapiMonitor::capi_hole_nachricht(std::function<void()> fertig)
 {
-    if (!capi)
-        return;
-    beende_rueckrufe();
+    if (!fertig)
+        fertig = [] {};
     QByteArray m;
-    if (capi->CAPI_GET_MESSAGE(capi_appl_id, m) != 0)
+    if (!capi) {
+        fertig();
         return;
-    const auto kopf = capi::lies_kopf(m);
-    if (!kopf)
+    }
+    beende_rueckrufe();
+    const auto kopf = capi->CAPI_GET_MESSAGE(capi_appl_id, m) == 0 ? capi::lies_kopf(m) : std::nullopt;
+    if (!kopf) {
+        fertig();
         return;
+    }
     capi_kopf = *kopf;
     // What the header announces, as far as it was received.
     const QByteArrayView n = QByteArrayView(m).first(std::min<qsizetype>(kopf->laenge, m.size()));
     switch (kopf->art()) {
     case capi::CONNECT_IND:
-        anruf(n);
-        break;
+        anruf(n, std::move(fertig));
+        return;
     case capi::INFO_IND:
         sende(capi::info_resp(capi_appl_id, kopf->nummer, capi::lies_32(satz(n, 4), 0)));
         break;
@@ -84,9 +86,10 @@ void CapiMonitor::capi_hole_nachricht()
     default:
         break;  // confirmations and other indications are dropped
     }
+    fertig();
 }
 
-void CapiMonitor::anruf(QByteArrayView n)
+void CapiMonitor::anruf(QByteArrayView n, std::function<void()> fertig)
 {
     // The record takes PLCI, CIP value and 100 bytes; a longer message is read from its start.
     const QByteArray s = satz(n, 6 + ConnectInd::PARAMETER);
@@ -95,15 +98,20 @@ void CapiMonitor::anruf(QByteArrayView n)
     std::memcpy(connect_ind.parameter.data(), s.constData() + 6, ConnectInd::PARAMETER);
 
     const auto nummern = capi::lies_rufnummern(QByteArrayView(connect_ind.parameter.data(), ConnectInd::PARAMETER));
-    if (!nummern)
+    if (!nummern) {
+        fertig();
         return;
+    }
     const uint16_t nummer = capi_kopf.nummer;
     const uint32_t plci = connect_ind.PLCI;
     capi_debug_zeile(QStringLiteral("Eingang: <") + nummern->anrufer + QStringLiteral("> ruft: <") + nummern->gerufen
                      + QStringLiteral(">"));
-    setze_status_per_telefon(nummern->anrufer, nummern->gerufen);
-    sende(capi::alert_req(capi_appl_id, plci));
-    sende(capi::connect_resp(capi_appl_id, nummer, plci));
+    // The call is answered once the telephone status is done with it, after the call-back when one is made.
+    setze_status_per_telefon(nummern->anrufer, nummern->gerufen, [this, nummer, plci, fertig = std::move(fertig)] {
+        sende(capi::alert_req(capi_appl_id, plci));
+        sende(capi::connect_resp(capi_appl_id, nummer, plci));
+        fertig();
+    });
 }
 
 // The CONNECT_CONF of a call-back tells its PLCI; otherwise it is dropped like every confirmation.
@@ -125,7 +133,7 @@ void CapiMonitor::rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView n)
 // PLCI never came is left to the network.
 void CapiMonitor::beende_rueckrufe()
 {
-    const QDateTime t = jetzt();
+    const QDateTime t = client.uhr.jetzt();
     for (auto r = offene_rueckrufe.begin(); r != offene_rueckrufe.end();) {
         if (r->gewaehlt_um.secsTo(t) < RUFDAUER_S) {
             ++r;
@@ -140,5 +148,5 @@ void CapiMonitor::beende_rueckrufe()
 void CapiMonitor::capi_debug_zeile(const QString& text)
 {
     if (zeige_zeile)
-        zeige_zeile(jetzt().time().toString(QStringLiteral("hh:mm:ss")) + g_trenner + text);
+        zeige_zeile(client.uhr.jetzt().time().toString(QStringLiteral("hh:mm:ss")) + g_trenner + text);
 }

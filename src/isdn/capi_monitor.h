@@ -4,6 +4,7 @@
 // call's indications without ever taking the call.
 #pragma once
 
+#include "common/uhr.h"
 #include "isdn/capi.h"
 #include "isdn/capi_nachrichten.h"
 
@@ -45,32 +46,33 @@ public:
     explicit CapiMonitor(Arbeitsplatz& client);
 
     void capi_anmelden();
+    // A call-back still waiting is dropped first: nothing goes to CAPI after the release.
     void capi_abmelden();
-    // At most one message; anything it cannot use ends it silently.
-    void capi_hole_nachricht();
+    // At most one message; anything it cannot use ends it silently. fertig
+    // runs once the message is done: at once, or after the call-back's wait.
+    void capi_hole_nachricht(std::function<void()> fertig = {});
     void capi_debug_zeile(const QString& text);
 
-    void setze_status_per_telefon(const QString& anrufer, const QString& gerufen);
-    void waehle_rueckruf(const QString& nummer, const QString& msn, int16_t sekunden);
+    // Each calls danach once it is done with the call, the call-back's wait included.
+    void setze_status_per_telefon(const QString& anrufer, const QString& gerufen, std::function<void()> danach = {});
+    void waehle_rueckruf(const QString& nummer, const QString& msn, int16_t sekunden, std::function<void()> danach = {});
 
     Arbeitsplatz& client;
     std::unique_ptr<CapiSchnittstelle> capi;  // none while the library was not found
-    int16_t capi_rueckruf = 0;
     uint32_t capi_appl_id = 0;
     capi::Kopf capi_kopf;
     ConnectInd connect_ind;
     DisconnectInd disconnect_ind;
     int32_t rueckruf_nr = 0;
     QList<OffenerRueckruf> offene_rueckrufe;
+    // The call-back's wait, on the workstation's clock.
+    Wecker rueckruf_wecker;
 
     // A new first row of the incoming-call list: time, TAB, text.
     std::function<void(const QString&)> zeige_zeile;
-    // The call-back's wait and the clock: the workstation's unless a test replaces them.
-    std::function<void(int32_t ms)> warte;
-    std::function<QDateTime()> jetzt;
 
 private:
-    void anruf(QByteArrayView nachricht);
+    void anruf(QByteArrayView nachricht, std::function<void()> fertig);
     void rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView nachricht);
     void beende_rueckrufe();
     void sende(const QByteArray& nachricht);

@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <algorithm>
 
-void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString& gerufen)
+void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString& gerufen, std::function<void()> danach)
 {
+    if (!danach)
+        danach = [] {};
     int32_t platz = -1;
     QString rueckruf;
     const int anzahl = std::clamp<int>(client.anz_mitarbeiter, 0, ANZ_PLAETZE);
@@ -30,27 +32,40 @@ void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString
             break;
         }
     }
-    if (platz < 0 || status < 0)
+    if (platz < 0 || status < 0) {
+        danach();
         return;
-    const QDateTime zeitpunkt = jetzt();
+    }
+    const QDateTime zeitpunkt = client.uhr.jetzt();
     const QLocale ort;
     const QString zeit = ort.toString(zeitpunkt.date(), QLocale::ShortFormat) + u' '
                          + ort.toString(zeitpunkt.time(), QLocale::LongFormat);
     client.Client_SendMessage(baue_status_neu(platz, status, zeit, QStringLiteral("per Telefon")));
-    if (capi_rueckruf == 1)
-        waehle_rueckruf(rueckruf, msn, 10);
+    // The program ended while the send waited: CAPI is released, the call is left alone.
+    if (client.gemeinsam.g_ende != 0)
+        return;
+    // The option as it stands now: the settings window changes it at "Speichern".
+    if (client.einstellungen.capi_rueckruf() == 1)
+        waehle_rueckruf(rueckruf, msn, 10, std::move(danach));
+    else
+        danach();
 }
 
-void CapiMonitor::waehle_rueckruf(const QString& nummer, const QString& msn, int16_t sekunden)
+void CapiMonitor::waehle_rueckruf(const QString& nummer, const QString& msn, int16_t sekunden, std::function<void()> danach)
 {
     QString ziel = nummer;
     if (ziel.size() < 12)
         ziel += QString(12 - ziel.size(), u'0');
     capi_debug_zeile(QStringLiteral("W\u00E4hle ") + ziel + g_trenner + QStringLiteral(" MSN=") + msn);
-    warte(int32_t(sekunden) * 1000);
-    ++rueckruf_nr;
-    sende(capi::connect_req(capi_appl_id, uint16_t(rueckruf_nr), ziel, msn));
-    // The ringing is the acknowledgement: the call is cleared only once it has
-    // rung a while, with the PLCI its CONNECT_CONF brings (the poll).
-    offene_rueckrufe.append({uint16_t(rueckruf_nr), 0, jetzt()});
+    // The wait is a step the event loop runs when its time has come; windows
+    // opened meanwhile do not hold it back.
+    rueckruf_wecker.stelle(client.uhr.jetzt().addSecs(sekunden), [this, ziel, msn, danach = std::move(danach)] {
+        ++rueckruf_nr;
+        sende(capi::connect_req(capi_appl_id, uint16_t(rueckruf_nr), ziel, msn));
+        // The ringing is the acknowledgement: the call is cleared only once it has
+        // rung a while, with the PLCI its CONNECT_CONF brings (the poll).
+        offene_rueckrufe.append({uint16_t(rueckruf_nr), 0, client.uhr.jetzt()});
+        if (danach)
+            danach();
+    });
 }

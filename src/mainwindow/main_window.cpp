@@ -349,7 +349,6 @@ void Form1::oeffne_einstellungen()
     Form2 fenster(client, meldungen, this);
     form2 = &fenster;
     fenster.zeige();
-    programm.isdn.capi_rueckruf = client.einstellungen.capi_rueckruf();
 }
 
 int Form1::fensterbreite() const

@@ -6,7 +6,7 @@ Programm::Programm(const QString& programm_ordner, Oberflaeche& ui, const Meldun
     : client(gemeinsam, ui), isdn(client), capi_bibliothek(standard_capi_pfad()), meldungen(m)
 {
     gemeinsam.programm_ordner = programm_ordner;
-    client.capi_hole_nachricht = [this] { isdn.capi_hole_nachricht(); };
+    client.capi_hole_nachricht = [this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); };
 }
 
 void Programm::starte()
@@ -22,7 +22,6 @@ void Programm::starte()
 
 std::optional<QString> Programm::starte_isdn()
 {
-    isdn.capi_rueckruf = client.einstellungen.capi_rueckruf();
     if (client.einstellungen.capi_aktiv() != 1)
         return std::nullopt;
     isdn.capi = capi_laden(capi_bibliothek);

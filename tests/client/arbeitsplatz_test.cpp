@@ -523,7 +523,10 @@ TEST(Waechter, FragtIsdnJeLaufEinmal)
     Station s;
     s.a.verbinde_aktiv = 1;
     int gefragt = 0;
-    s.a.capi_hole_nachricht = [&] { ++gefragt; };
+    s.a.capi_hole_nachricht = [&](std::function<void()> fertig) {
+        ++gefragt;
+        fertig();
+    };
     s.a.einstellungen.setze_capi_aktiv(1);
     s.a.pruefe_verbindung();
     s.a.pruefe_verbindung();

@@ -4,7 +4,6 @@
 
 #include "client/arbeitsplatz.h"
 #include "client/aufzeichnung.h"
-#include "common/warten.h"
 #include "isdn/capi_monitor.h"
 #include "isdn/vermittlung.h"
 #include "test_hilfen.h"
@@ -52,7 +51,6 @@ struct Platz {
     Vermittlung* vst = nullptr;
     QStringList zeilen;  // the incoming-call list, newest first
     QDateTime uhr{QDate(2026, 12, 15), QTime(9, 30, 5)};
-    QList<int32_t> gewartet;
 
     Platz()
     {
@@ -63,12 +61,23 @@ struct Platz {
         vst->uhr = [this] { return uhr; };
         isdn.capi = std::move(v);
         isdn.zeige_zeile = [this](const QString& z) { zeilen.prepend(z); };
-        isdn.jetzt = [this] { return uhr; };
-        isdn.warte = [this](int32_t ms) {
-            gewartet.append(ms);
-            uhr = uhr.addMSecs(ms);
-            pumpe_einmal();
-        };
+        client.uhr.jetzt = [this] { return uhr; };
+    }
+
+    // The clock moves on; a step whose time has come runs.
+    void vergehen(int ms)
+    {
+        uhr = uhr.addMSecs(ms);
+        emit client.uhr.gestellt();
+    }
+
+    void rueckruf_an() { client.einstellungen.speichere_isdn(client.einstellungen.capi_aktiv(), 1, 0); }
+
+    // The watchdog runs the monitor, as the program wires it.
+    void im_waechter()
+    {
+        client.einstellungen.setze_capi_aktiv(1);
+        client.capi_hole_nachricht = [this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); };
     }
 
     // Registered, the LISTEN_REQ left out of what was sent.

@@ -1,10 +1,11 @@
 // The telephone status: which calls set which status, the call-back's request,
 // and a call that reaches a second workstation through a real server.
+#include "common/farbe.h"
 #include "common/nachrichten.h"
 #include "isdn/platz.h"
 #include "server/server_umgebung.h"
 
-#include <QElapsedTimer>
+#include <QDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_P(Telefon, SetztDenStatusDesAnrufers)
     EXPECT_EQ(felder[4], QStringLiteral("per Telefon"));
     // The call-back is off.
     EXPECT_TRUE(p.vst->gesendet.isEmpty());
-    EXPECT_TRUE(p.gewartet.isEmpty());
+    EXPECT_FALSE(p.isdn.rueckruf_wecker.gestellt());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Telefon, testing::Values(
@@ -102,7 +103,7 @@ TEST(Telefon, OhneBrettKeinStatusUndKeinRueckruf)
     AmServer p;
     richte_ein(p.client);
     p.client.anz_mitarbeiter = 0;
-    p.isdn.capi_rueckruf = 1;
+    p.rueckruf_an();
     p.isdn.setze_status_per_telefon(QStringLiteral("0891234"), QStringLiteral("4712"));
     EXPECT_TRUE(p.gesendet().isEmpty());
     EXPECT_TRUE(p.vst->gesendet.isEmpty());
@@ -130,7 +131,9 @@ TEST_P(Rueckruf, WaehltNachZehnSekunden)
     const QDateTime anfang = p.uhr;
     p.isdn.waehle_rueckruf(QString::fromUtf8(fall.nummer), QString::fromUtf8(fall.msn), 10);
     EXPECT_EQ(p.zeilen, QStringList{QStringLiteral("09:30:05\t") + QString::fromUtf8(fall.zeile)});
-    EXPECT_EQ(p.gewartet, QList<int32_t>{10000});
+    p.vergehen(9999);
+    EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    p.vergehen(1);
     ASSERT_EQ(p.vst->gesendet.size(), 1);
     EXPECT_EQ(anfang.msecsTo(p.vst->gesendet[0].zeit), 10000);
     const QByteArray erwartet = bytes({46, 0, ID, 0, 0x02, 0x80, 1, 0, 1, 0, 0, 0, 1, 0, 13, 0x80}) + fall.ziel
@@ -151,7 +154,9 @@ TEST(Rueckruf, NachrichtennummerZaehltDieRueckrufeDesLaufs)
     Platz p;
     p.anmelden();
     p.isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
+    p.vergehen(10000);
     p.isdn.waehle_rueckruf(QStringLiteral("0891234"), QStringLiteral("4711"), 10);
+    p.vergehen(10000);
     ASSERT_EQ(p.vst->gesendet.size(), 2);
     EXPECT_EQ(p.vst->gesendet[0].nachricht.mid(6, 2), le16(1));
     EXPECT_EQ(p.vst->gesendet[1].nachricht.mid(6, 2), le16(2));
@@ -163,8 +168,10 @@ TEST(Rueckruf, AnrufMitRueckrufBeantwortetDenAnrufErstDanach)
     AmServer p;
     richte_ein(p.client);
     p.anmelden();
-    p.isdn.capi_rueckruf = 1;
+    p.rueckruf_an();
     p.hole(connect_ind(0x44, 0x0301, gerufen("4711") + anrufer(0x21, 0x80, "891234") + REST));
+    EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    p.vergehen(10000);
     EXPECT_EQ(p.zeilen.size(), 2);
     EXPECT_EQ(p.letzte_zeile(), QStringLiteral("W\u00E4hle 089123400000\t MSN=4711"));
     EXPECT_EQ(p.zeilen[1].section(u'\t', 1), QStringLiteral("Eingang: <0891234> ruft: <4711>"));
@@ -177,16 +184,70 @@ TEST(Rueckruf, AnrufMitRueckrufBeantwortetDenAnrufErstDanach)
     EXPECT_TRUE(f[0].startsWith(QStringLiteral("STATUS_NEU\t4\t1\t")));
 }
 
-TEST(Rueckruf, WartenEndetMitDemProgramm)
+// The watchdog's run with a call to call back: the wait is a step of the
+// event loop, the run stays paused until it has gone out, and a modal window
+// opened meanwhile does not hold it back.
+TEST(Rueckruf, WartezeitIstEinSchrittDerEreignisschleife)
+{
+    Platz p;
+    richte_ein(p.client);
+    p.anmelden();
+    p.rueckruf_an();
+    p.im_waechter();
+    p.client.verbinde_aktiv = 1;  // not connected: the status goes nowhere, the call-back still comes
+    const QDateTime anruf = p.uhr;
+    p.vst->warteschlange.push_back(connect_ind(0x44, 0x0301, gerufen("4712") + anrufer(0x21, 0x80, "891234") + REST));
+    p.client.pruefe_verbindung();
+    EXPECT_EQ(p.letzte_zeile(), QStringLiteral("W\u00E4hle 089123400000\t MSN=4712"));
+    EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    EXPECT_EQ(p.client.timer_aktiv, 1);
+    EXPECT_TRUE(p.ui.capi_farben.isEmpty());
+
+    // Its ticks poll nothing and look at no connection.
+    p.vst->warteschlange.push_back(sim::nachricht(ID, 0x04, 0x82, 9, le32(0x0301) + le16(0x3490)));
+    const qsizetype farben = p.ui.server_farben.size();
+    p.client.verbinde_aktiv = 0;
+    p.client.letzter_lauf = 0;
+    p.client.timer_tick();
+    EXPECT_EQ(p.vst->abrufe, 1);
+    EXPECT_EQ(p.ui.server_farben.size(), farben);
+    EXPECT_EQ(p.ui.anzahl(QStringLiteral("meldung")), 0);  // no connect attempt, no first-run prompt
+
+    QList<QByteArray> bei_offenem_fenster;
+    bei_naechstem_fenster([&](QDialog* d) {
+        p.vergehen(9999);
+        EXPECT_TRUE(p.vst->gesendet.isEmpty());
+        p.vergehen(1);
+        bei_offenem_fenster = p.vst->nachrichten();
+        d->close();
+    });
+    QDialog fenster;
+    fenster.exec();
+    ASSERT_EQ(bei_offenem_fenster.size(), 3);
+    EXPECT_EQ(bei_offenem_fenster[0].mid(4, 4), bytes({0x02, 0x80, 1, 0}));
+    EXPECT_EQ(anruf.msecsTo(p.vst->gesendet[0].zeit), 10000);
+    EXPECT_EQ(hex(bei_offenem_fenster[1]), hex(alert_req(0x0301)));
+    EXPECT_EQ(hex(bei_offenem_fenster[2]), hex(connect_resp(0x44, 0x0301)));
+    EXPECT_EQ(p.client.timer_aktiv, 0);
+    EXPECT_EQ(p.ui.capi_farben, QList<int32_t>{FARBE_GRUEN});
+
+    // The next run polls again.
+    p.client.verbinde_aktiv = 1;
+    p.client.pruefe_verbindung();
+    EXPECT_EQ(p.vst->abrufe, 2);
+    EXPECT_EQ(p.letzte_zeile(), QStringLiteral("Rufbehandlung: Anrufer hat aufgelegt"));
+}
+
+TEST(Rueckruf, EndeDesProgrammsVerwirftIhnVorDerFreigabe)
 {
     Platz p;
     p.anmelden();
-    p.isdn.warte = [&](int32_t ms) { p.client.warte(ms); };
-    QTimer::singleShot(100, [&] { p.gemeinsam.g_ende = 1; });
-    QElapsedTimer uhr;
-    uhr.start();
     p.isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
-    EXPECT_LT(uhr.elapsed(), 5000);
+    p.gemeinsam.g_ende = 1;
+    p.isdn.capi_abmelden();
+    p.vergehen(20000);
+    EXPECT_TRUE(p.vst->gesendet.isEmpty());
+    EXPECT_FALSE(p.isdn.rueckruf_wecker.gestellt());
 }
 
 // ---------------------------------------------------------------------------
@@ -202,6 +263,7 @@ struct Klingeln : Platz {
     {
         anmelden();
         isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
+        vergehen(10000);
         gewaehlt = uhr;
         vst->gesendet.clear();
     }
@@ -292,9 +354,8 @@ TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
 
     // The watchdog's run fetches the call: a national number without its zero, to MSN 3.
     isdn_platz.anmelden();
-    isdn_platz.isdn.capi_rueckruf = 1;
-    isdn_platz.client.einstellungen.setze_capi_aktiv(1);
-    isdn_platz.client.capi_hole_nachricht = [&] { isdn_platz.isdn.capi_hole_nachricht(); };
+    isdn_platz.rueckruf_an();
+    isdn_platz.im_waechter();
     isdn_platz.vst->warteschlange.push_back(
         connect_ind(0x21, 0x0101, gerufen("4713") + anrufer(0x21, 0x80, "301234567") + REST));
     isdn_platz.client.pruefe_verbindung();
@@ -302,6 +363,7 @@ TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
     ASSERT_TRUE(warte_bis([&] { return andere.client.mitarbeiter_liste[5].Status == 3; }));
     EXPECT_EQ(andere.client.mitarbeiter_liste[5].Notiz, QStringLiteral("per Telefon"));
     EXPECT_EQ(andere.ui.anzahl(QStringLiteral("zeichne_zelle 5")), 1);
+    isdn_platz.vergehen(10000);
 
     // The call-back about ten seconds after the call came, then the call's own answers.
     const auto& g = isdn_platz.vst->gesendet;
@@ -316,6 +378,42 @@ TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
     EXPECT_EQ(hex(g[1].nachricht), hex(alert_req(0x0101)));
     EXPECT_EQ(hex(g[2].nachricht), hex(connect_resp(0x21, 0x0101)));
     EXPECT_EQ(isdn_platz.zeilen.size(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The board server of the same program serves another workstation from the
+// event loop while the call-back waits.
+TEST(EndeZuEnde, ServerAntwortetWaehrendDerRueckrufWartet)
+{
+    ServerUmgebung u;
+    Platz isdn_platz;
+    als_admin_am_server(isdn_platz, u.port());
+    richte_ein(isdn_platz.client);
+    Gegenstelle andere(u.port());
+    andere.sende(QStringLiteral("LOGIN\t\t\t1"));
+    ASSERT_FALSE(andere.erwarte(QStringLiteral("LOGIN_STATUS")).isEmpty());
+
+    isdn_platz.anmelden();
+    isdn_platz.rueckruf_an();
+    isdn_platz.im_waechter();
+    isdn_platz.vst->warteschlange.push_back(connect_ind(0x21, 0x0101, gerufen("4712") + anrufer(0x21, 0x80, "891234") + REST));
+    isdn_platz.client.pruefe_verbindung();
+    EXPECT_TRUE(andere.erwarte(QStringLiteral("NEUER_STATUS")).startsWith(QStringLiteral("NEUER_STATUS\t4\t2\t")));
+    for (int i = 0; i < 20; ++i) {
+        const QString info = QStringLiteral("Runde %1").arg(i);
+        andere.sende(QStringLiteral("STATUS_NEU\t7\t1\t\t") + info);
+        ASSERT_TRUE(andere.erwarte(QStringLiteral("NEUER_STATUS")).endsWith(info));
+    }
+    EXPECT_TRUE(isdn_platz.vst->gesendet.isEmpty());
+    EXPECT_EQ(isdn_platz.client.timer_aktiv, 1);
+
+    isdn_platz.vergehen(10000);
+    ASSERT_EQ(isdn_platz.vst->gesendet.size(), 3);
+    EXPECT_EQ(isdn_platz.vst->gesendet[0].nachricht.mid(4, 2), bytes({0x02, 0x80}));
+    EXPECT_EQ(hex(isdn_platz.vst->gesendet[2].nachricht), hex(connect_resp(0x21, 0x0101)));
 }
 
 }  // namespace

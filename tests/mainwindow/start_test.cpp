@@ -1,5 +1,6 @@
 // The main window's start-up and shutdown, its login box, and two windows
 // that meet at the server one of them runs.
+#include "dialogs/einstellungen.h"
 #include "fenster_hilfen.h"
 #include "ist_server_faelle.h"
 #include "isdn/vermittlung.h"
@@ -56,7 +57,7 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(seiten.last(), QString("> 7990"));
 
     EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 0);
-    EXPECT_EQ(f->programm.isdn.capi_rueckruf, 0);
+    EXPECT_EQ(f->client.einstellungen.capi_rueckruf(), 0);
     EXPECT_EQ(f->client.einstellungen.capi_debug(), 0);
     EXPECT_TRUE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
@@ -154,7 +155,7 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     const QString pfad = ordner.filePath("capi2032.dll");
     EXPECT_EQ(meldungen.liste, (std::vector<Meldung>{{"Capi nicht vorhanden\t" + pfad, MeldungsSymbol::keins}}));
     EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 1);
-    EXPECT_EQ(f->programm.isdn.capi_rueckruf, 1);
+    EXPECT_EQ(f->client.einstellungen.capi_rueckruf(), 1);
     EXPECT_EQ(f->client.einstellungen.capi_debug(), 1);
     EXPECT_FALSE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
@@ -204,6 +205,78 @@ TEST_F(Start, IsdnMitBibliothekMeldetSichAnUndAmEndeAb)
 
     f->close();
     EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
+}
+
+// A workstation with ISDN and the call-back, its clock in the test's hands, and
+// a call from place 4's number to MSN 2 waiting.
+struct MitRueckruf : FensterTest {
+    void SetUp() override
+    {
+        setze_ini(ini::CAPI_AKTIV, "1");
+        setze_ini(ini::CAPI_RUECKRUF, "1");
+        capi_laden = [&](const QString&) {
+            auto v = std::make_unique<Vermittlung>();
+            vst = v.get();
+            return v;
+        };
+        f = neues_fenster();
+        ASSERT_NE(vst, nullptr);
+        f->client.uhr.jetzt = [this] { return uhr; };
+        f->client.verbinde_aktiv = 1;  // no server: the status goes nowhere, the call-back still comes
+        f->client.anz_mitarbeiter = 5;
+        f->client.mitarbeiter_liste[4].Telefon = QStringLiteral("0891234");
+        f->gemeinsam.msn_liste[2] = QStringLiteral("4712");
+        vst->warteschlange.push_back(sim::nachricht(7, 0x02, 0x82, 3, sim::le32(0x101) + sim::le16(1)
+                                     + sim::bytes({5, 0x81, '4', '7', '1', '2', 8, 0x21, 0x80, '8', '9', '1', '2', '3', '4', 0, 0})));
+        vst->gesendet.clear();
+    }
+    void vergehen(int s)
+    {
+        uhr = uhr.addSecs(s);
+        emit f->client.uhr.gestellt();
+    }
+    QStringList arten() const
+    {
+        QStringList a;
+        for (const QByteArray& n : vst->nachrichten())
+            a << QString::fromLatin1(n.mid(4, 2).toHex());
+        return a;
+    }
+    Vermittlung* vst = nullptr;
+    std::unique_ptr<Form1> f;
+    QDateTime uhr{QDate(2026, 12, 15), QTime(9, 30, 5)};
+};
+
+TEST_F(MitRueckruf, ProgrammendeWaehrendDerWartezeitWaehltNicht)
+{
+    QTimer::singleShot(0, f.get(), [&] { f->cmd_ende->click(); });
+    f->client.pruefe_verbindung();
+    ASSERT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
+    EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
+    vergehen(20);
+    pumpe_fuer(20);
+    EXPECT_TRUE(arten().isEmpty()) << arten().join(u' ').toStdString();
+}
+
+// "Quittung durch Rückruf" switched off and saved counts at once, the settings window still open.
+TEST_F(MitRueckruf, AbgeschaltetBeimSpeichernRuftNichtMehrZurueck)
+{
+    f->client.g_darf_einstellen = 1;
+    QStringList bei_offenem_fenster;
+    bei_naechstem_fenster([&](QDialog* d) {
+        auto* form2 = qobject_cast<Form2*>(d);
+        ASSERT_NE(form2, nullptr);
+        form2->Check1[1]->setChecked(false);
+        form2->cmd_save_handy->click();
+        f->client.pruefe_verbindung();
+        vergehen(10);
+        bei_offenem_fenster = arten();
+        d->close();
+    });
+    f->cmd_settings->click();
+    EXPECT_EQ(bei_offenem_fenster, (QStringList{"0180", "0283"}));
+    EXPECT_EQ(f->grid_Debug->rowCount(), 1);
+    EXPECT_EQ(lies_ini(ini::CAPI_RUECKRUF), "0");
 }
 
 TEST_F(Start, IsdnAusLaedtKeineBibliothek)
