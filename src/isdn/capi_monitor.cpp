@@ -50,12 +50,12 @@ void CapiMonitor::capi_hole_nachricht(std::function<void()> fertig)
 {
     if (!fertig)
         fertig = [] {};
-    QByteArray m;
     if (!capi) {
         fertig();
         return;
     }
     beende_rueckrufe();
+    QByteArray m;
     const auto kopf = capi->CAPI_GET_MESSAGE(capi_appl_id, m) == 0 ? capi::lies_kopf(m) : std::nullopt;
     if (!kopf) {
         fertig();
