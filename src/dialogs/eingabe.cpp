@@ -70,6 +70,8 @@ public:
     }
 };
 
+bool ist_ziffer(QChar c) { return c >= u'0' && c <= u'9'; }
+
 }  // namespace
 
 QLineEdit* neues_protokollfeld(QWidget* eltern, const QString& name, int links, int oben, int breite, int hoehe, int max)
@@ -101,14 +103,20 @@ Adressfeld::Adressfeld(QWidget* eltern) : QLineEdit(eltern)
 void Adressfeld::keyPressEvent(QKeyEvent* e)
 {
     const QString t = e->text();
-    if (t.size() == 1 && t[0].isDigit() && t[0].unicode() < 128 && !hasSelectedText() && cursorPosition() == text().size()) {
-        const QString jetzt = text();
-        const bool nur_ziffern = std::all_of(jetzt.cbegin(), jetzt.cend(), [](QChar c) {
-            return (c >= u'0' && c <= u'9') || c == u'.';
-        });
-        const qsizetype gruppe = jetzt.size() - (jetzt.lastIndexOf(u'.') + 1);
-        if (nur_ziffern && jetzt.count(u'.') < 3 && gruppe == 3)
+    const QString jetzt = text();
+    if (t.size() == 1 && ist_ziffer(t[0]) && !hasSelectedText()
+        && std::all_of(jetzt.cbegin(), jetzt.cend(), [](QChar c) { return ist_ziffer(c) || c == u'.'; })) {
+        const qsizetype pos = cursorPosition();
+        const qsizetype anfang = pos == 0 ? 0 : jetzt.lastIndexOf(u'.', pos - 1) + 1;
+        const qsizetype punkt = jetzt.indexOf(u'.', pos);
+        const qsizetype ende = punkt < 0 ? jetzt.size() : punkt;
+        if (ende - anfang >= 3) {
+            if (pos < jetzt.size() || jetzt.count(u'.') >= 3) {
+                e->accept();  // the group is full
+                return;
+            }
             insert(QStringLiteral("."));
+        }
     }
     QLineEdit::keyPressEvent(e);
 }

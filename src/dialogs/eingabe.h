@@ -21,7 +21,8 @@ QLineEdit* neues_passwortfeld(QWidget* eltern, const QString& name, int links, i
 // The server's address: shows and keeps any stored value (a host name,
 // "localhost", an address), takes letters, digits and . - : _ % as typed, and
 // helps with an address as the mask "###.###.###.###" does: while the text is
-// digits in fewer than four groups, a fourth digit in a row opens the next group.
+// digits and dots, a group takes three digits, and a fourth digit typed at the
+// end of fewer than four groups opens the next one.
 class Adressfeld : public QLineEdit {
     Q_OBJECT
 public:

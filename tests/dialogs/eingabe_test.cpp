@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Adresse, testing::Values(
     Adressfall{"nur_ziffern", QStringLiteral("192168001010"), QStringLiteral("192.168.001.010")},
     Adressfall{"mit_punkten", QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1")},
     Adressfall{"punkt_nach_drei", QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.20")},
-    Adressfall{"vierte_gruppe_endet_nicht", QStringLiteral("1.2.3.4567"), QStringLiteral("1.2.3.4567")},
+    // The fourth group takes three digits, like the others.
+    Adressfall{"vierte_gruppe_drei", QStringLiteral("1.2.3.4567"), QStringLiteral("1.2.3.456")},
+    Adressfall{"vierte_gruppe_voll", QStringLiteral("123.456.789.0123456"), QStringLiteral("123.456.789.012")},
+    Adressfall{"nur_ziffern_zu_viele", QStringLiteral("1921680010101234"), QStringLiteral("192.168.001.010")},
     Adressfall{"name", QStringLiteral("server-1.firma.de"), QStringLiteral("server-1.firma.de")},
     Adressfall{"name_mit_ziffern", QStringLiteral("pc1234"), QStringLiteral("pc1234")},
     Adressfall{"ipv6", QStringLiteral("::1"), QStringLiteral("::1")},
@@ -136,6 +139,19 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Adresse, testing::Values(
     Adressfall{"marken", QStringLiteral("a\x05" "b"), QStringLiteral("ab")},
     Adressfall{"nicht_cp1252", QStringLiteral("server\u03A91"), QStringLiteral("server1")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Inside an address a full group takes no further digit; one with room does.
+TEST(Adresse, VolleGruppeInDerMitte)
+{
+    Adressfeld feld;
+    feld.setText(QStringLiteral("192.168.1.5"));
+    feld.setCursorPosition(2);
+    tippe(&feld, QStringLiteral("9"));
+    EXPECT_EQ(feld.text(), QStringLiteral("192.168.1.5"));
+    feld.setCursorPosition(9);
+    tippe(&feld, QStringLiteral("0"));
+    EXPECT_EQ(feld.text(), QStringLiteral("192.168.10.5"));
+}
 
 TEST(Adresse, ZeigtUndBehaeltJedenGespeichertenWert)
 {
