@@ -164,7 +164,11 @@ void Arbeitsplatz::verbinde_server()
     warte_auf([this] { return Winsock1.state() == QAbstractSocket::UnconnectedState; }, gemeinsam.g_ende, uhr,
               uhr.jetzt().addSecs(6));
 
-    if (einstellungen.server_ip().isEmpty()) {
+    // Once per run: left without an address, the prompt would come back at every
+    // run and bar the way to "Programmende". The address can still be set with
+    // "Einstellungen".
+    if (einstellungen.server_ip().isEmpty() && !erstlauf_gefragt) {
+        erstlauf_gefragt = true;
         ui.meldung(QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
                                   "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
         ui.zeige_einstellungen();

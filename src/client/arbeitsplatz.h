@@ -93,6 +93,7 @@ private:
 
     QTimer timer;
     bool winsock_fehler = false;  // the last attempt failed: state 9 until the next one
+    bool erstlauf_gefragt = false;  // the prompt for a server address was shown in this run
     Sendeschlange ausgang;
     Eingangsschlange eingang;
 };

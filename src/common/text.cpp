@@ -10,6 +10,19 @@ constexpr char16_t bereich_80[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
+// The byte of c in Windows-1252; -1 when it has none.
+int cp1252_byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    if (c <= 0x9F)
+        return bereich_80[c - 0x80] == 0 ? c : -1;  // the undefined codes pass through unchanged
+    for (int k = 0; k < 32; ++k)
+        if (bereich_80[k] == c)
+            return 0x80 + k;
+    return -1;
+}
+
 }  // namespace
 
 QString aus_cp1252(QByteArrayView bytes)
@@ -31,23 +44,15 @@ QByteArray nach_cp1252(QStringView text)
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* ziel = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        char b = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            b = char(c);
-        } else if (c >= 0x80 && c <= 0x9F) {
-            if (bereich_80[c - 0x80] == 0)
-                b = char(c);  // the undefined codes pass through unchanged
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (bereich_80[k] == c) {
-                    b = char(0x80 + k);
-                    break;
-                }
-        }
-        ziel[i] = b;
+        const int b = cp1252_byte(text[i].unicode());
+        ziel[i] = b < 0 ? '?' : char(b);
     }
     return bytes;
+}
+
+bool ist_cp1252(QChar c)
+{
+    return cp1252_byte(c.unicode()) >= 0;
 }
 
 bool gleich_ohne_gross_klein(QStringView a, QStringView b)

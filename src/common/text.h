@@ -8,6 +8,8 @@
 QString aus_cp1252(QByteArrayView bytes);
 // Characters outside Windows-1252 become '?', so a text keeps one byte per character.
 QByteArray nach_cp1252(QStringView text);
+// Whether Windows-1252 holds the character, so that it travels as itself.
+bool ist_cp1252(QChar c);
 
 bool gleich_ohne_gross_klein(QStringView a, QStringView b);
 

@@ -1,21 +1,61 @@
 #include "dialogs/eingabe.h"
 
+#include "common/text.h"
 #include "widgets/farben.h"
 
 #include <QKeyEvent>
+#include <QValidator>
 #include <algorithm>
 
 namespace {
 
-bool ist_steuerzeichen(QChar c)
+// Whether a request field can carry the character as it is.
+bool ist_sendbar(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == u'\t' || u == u'\r' || u == u'\n' || (u >= 2 && u <= 5);
+    return u != u'\t' && u != u'\r' && u != u'\n' && (u < 2 || u > 5) && ist_cp1252(c);
 }
+
+// What the person puts into a protocol field: first the characters a request
+// cannot carry are dropped, then the text is brought to the field's length,
+// from the end of what was just inserted, as a line edit's own limit does.
+class Protokollpruefer : public QValidator {
+public:
+    Protokollpruefer(QLineEdit* f, int m) : QValidator(f), feld(f), max(m)
+    {
+        connect(feld, &QLineEdit::textChanged, this, [this](const QString& t) { vorher = t.size(); });
+    }
+
+    State validate(QString& text, int& pos) const override
+    {
+        // No edit since the program set the text: a stored value stays whole.
+        if (!feld->isModified())
+            return Acceptable;
+        pos -= int(std::count_if(text.cbegin(), text.cbegin() + std::min<qsizetype>(pos, text.size()),
+                                 [](QChar c) { return !ist_sendbar(c); }));
+        text.removeIf([](QChar c) { return !ist_sendbar(c); });
+        qsizetype zuviel = text.size() - max;
+        if (zuviel > 0) {
+            const qsizetype eingefuegt = std::clamp<qsizetype>(text.size() - vorher, 0, pos);
+            const qsizetype vorn = std::min(zuviel, eingefuegt);
+            text.remove(pos - vorn, vorn);
+            pos -= int(vorn);
+            zuviel -= vorn;
+            text.chop(zuviel);  // a stored text longer than the field
+            pos = std::min(pos, int(text.size()));
+        }
+        return Acceptable;
+    }
+
+private:
+    const QLineEdit* feld;
+    const int max;
+    qsizetype vorher = 0;  // the length of the field's text before this edit
+};
 
 bool ist_adresszeichen(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u':' || c == u'_' || c == u'%';
+    return (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u':' || c == u'_' || c == u'%') && ist_cp1252(c);
 }
 
 class Adresszeichen : public QValidator {
@@ -30,28 +70,24 @@ public:
     }
 };
 
+bool ist_ziffer(QChar c) { return c >= u'0' && c <= u'9'; }
+
 }  // namespace
-
-QString ohne_steuerzeichen(const QString& text)
-{
-    QString rein = text;
-    rein.removeIf(ist_steuerzeichen);
-    return rein;
-}
-
-QValidator::State Protokollfeld::validate(QString& text, int& pos) const
-{
-    // Characters dropped before the cursor move it back.
-    pos -= int(std::count_if(text.cbegin(), text.cbegin() + std::min<qsizetype>(pos, text.size()), ist_steuerzeichen));
-    text = ohne_steuerzeichen(text);
-    return Acceptable;
-}
 
 QLineEdit* neues_protokollfeld(QWidget* eltern, const QString& name, int links, int oben, int breite, int hoehe, int max)
 {
+    // The line edit's own limit stays open: it would cut before the dropped
+    // characters are gone, and cut a stored text when it is set.
     QLineEdit* feld = neu<QLineEdit>(eltern, name, links, oben, breite, hoehe);
-    feld->setValidator(new Protokollfeld(feld));
-    feld->setMaxLength(max);
+    feld->setValidator(new Protokollpruefer(feld, max));
+    return feld;
+}
+
+QLineEdit* neues_passwortfeld(QWidget* eltern, const QString& name, int links, int oben, int breite, int hoehe, int max)
+{
+    QLineEdit* feld = neues_protokollfeld(eltern, name, links, oben, breite, hoehe, max);
+    feld->setEchoMode(QLineEdit::Password);
+    feld->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
     return feld;
 }
 
@@ -67,14 +103,20 @@ Adressfeld::Adressfeld(QWidget* eltern) : QLineEdit(eltern)
 void Adressfeld::keyPressEvent(QKeyEvent* e)
 {
     const QString t = e->text();
-    if (t.size() == 1 && t[0].isDigit() && t[0].unicode() < 128 && !hasSelectedText() && cursorPosition() == text().size()) {
-        const QString jetzt = text();
-        const bool nur_ziffern = std::all_of(jetzt.cbegin(), jetzt.cend(), [](QChar c) {
-            return (c >= u'0' && c <= u'9') || c == u'.';
-        });
-        const qsizetype gruppe = jetzt.size() - (jetzt.lastIndexOf(u'.') + 1);
-        if (nur_ziffern && jetzt.count(u'.') < 3 && gruppe == 3)
+    const QString jetzt = text();
+    if (t.size() == 1 && ist_ziffer(t[0]) && !hasSelectedText()
+        && std::all_of(jetzt.cbegin(), jetzt.cend(), [](QChar c) { return ist_ziffer(c) || c == u'.'; })) {
+        const qsizetype pos = cursorPosition();
+        const qsizetype anfang = pos == 0 ? 0 : jetzt.lastIndexOf(u'.', pos - 1) + 1;
+        const qsizetype punkt = jetzt.indexOf(u'.', pos);
+        const qsizetype ende = punkt < 0 ? jetzt.size() : punkt;
+        if (ende - anfang >= 3) {
+            if (pos < jetzt.size() || jetzt.count(u'.') >= 3) {
+                e->accept();  // the group is full
+                return;
+            }
             insert(QStringLiteral("."));
+        }
     }
     QLineEdit::keyPressEvent(e);
 }

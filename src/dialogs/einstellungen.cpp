@@ -46,13 +46,6 @@ QPushButton* neuer_knopf(QWidget* eltern, const QString& name, const QString& te
     return knopf;
 }
 
-QLineEdit* neues_passwortfeld(QWidget* eltern, const QString& name, int oben, int max)
-{
-    QLineEdit* feld = neues_protokollfeld(eltern, name, 2160, oben, 2400, 315, max);
-    feld->setEchoMode(QLineEdit::Password);
-    return feld;
-}
-
 QCheckBox* neues_kaestchen(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
 {
     QCheckBox* box = neu<QCheckBox>(eltern, name, l, o, b, h);
@@ -175,9 +168,9 @@ void Form2::baue_adminseite(QWidget* seite)
         QLabel* l = neuer_text(seite, QStringLiteral("label_pw_%1").arg(k), QString::fromUtf8(texte[k]), 240, 840 + 420 * k, 1800, 315);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    txt_pw_alt = neues_passwortfeld(seite, QStringLiteral("txt_pw_alt"), 840, 32767);
-    txt_pw_neu[0] = neues_passwortfeld(seite, QStringLiteral("txt_pw_neu_0"), 1260, 20);
-    txt_pw_neu[1] = neues_passwortfeld(seite, QStringLiteral("txt_pw_neu_1"), 1680, 20);
+    txt_pw_alt = neues_passwortfeld(seite, QStringLiteral("txt_pw_alt"), 2160, 840, 2400, 315);
+    txt_pw_neu[0] = neues_passwortfeld(seite, QStringLiteral("txt_pw_neu_0"), 2160, 1260, 2400, 315, 20);
+    txt_pw_neu[1] = neues_passwortfeld(seite, QStringLiteral("txt_pw_neu_1"), 2160, 1680, 2400, 315, 20);
     cmd_save_admin_PW = neuer_knopf(seite, QStringLiteral("cmd_save_admin_PW"), QStringLiteral("Speichern"), 2160, 2280, 1695, 495);
     connect(cmd_save_admin_PW, &QPushButton::clicked, this, &Form2::cmd_save_admin_PW_Click);
 }

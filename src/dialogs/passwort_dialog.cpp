@@ -21,9 +21,8 @@ Form5::Form5(Arbeitsplatz& c, const Meldungsdienst& m, QWidget* parent) : QDialo
     for (int k = 0; k < 3; ++k) {
         const int oben = 660 + 405 * k;
         neue_beschriftung(this, QStringLiteral("label_pw_%1").arg(k), QString::fromUtf8(texte[k]), 240, oben, 1800, 315);
-        felder[k] = neues_protokollfeld(this, k == 0 ? QStringLiteral("txt_pw_alt") : QStringLiteral("txt_pw_neu_%1").arg(k - 1),
-                                        2160, oben, 2400, 315, k == 0 ? 32767 : 20);
-        felder[k]->setEchoMode(QLineEdit::Password);
+        felder[k] = neues_passwortfeld(this, k == 0 ? QStringLiteral("txt_pw_alt") : QStringLiteral("txt_pw_neu_%1").arg(k - 1),
+                                       2160, oben, 2400, 315, k == 0 ? 32767 : 20);
     }
     txt_pw_alt = felder[0];
     txt_pw_neu = {felder[1], felder[2]};

@@ -2,6 +2,7 @@
 
 #include "common/nachrichten.h"
 #include "common/zahl.h"
+#include "dialogs/eingabe.h"
 #include "dialogs/einstellungen.h"
 #include "history/form6.h"
 #include "widgets/sev_grid.h"
@@ -248,8 +249,7 @@ void Form1::baue_anmeldung()
     sevLabel4[0] = neues_label(frame_anmeldung, QStringLiteral("sevLabel4_0"), QStringLiteral("Login:"), 1320, 1680, 1215, 375);
     txt_login = neu<QLineEdit>(frame_anmeldung, QStringLiteral("txt_login"), 2280, 1800, 1575, 285);
     sevLabel4[1] = neues_label(frame_anmeldung, QStringLiteral("sevLabel4_1"), QStringLiteral("Passwort:"), 960, 2280, 1215, 375);
-    txt_Passwort = neu<QLineEdit>(frame_anmeldung, QStringLiteral("txt_Passwort"), 2280, 2400, 1575, 285);
-    txt_Passwort->setEchoMode(QLineEdit::Password);
+    txt_Passwort = neues_passwortfeld(frame_anmeldung, QStringLiteral("txt_Passwort"), 2280, 2400, 1575, 285);
     cmd_anmelden = neuer_knopf(frame_anmeldung, QStringLiteral("cmd_anmelden"), QStringLiteral("anmelden"), 2280, 3480, 1575, 495);
     cmd_anmelden->setDefault(true);
     setTabOrder(txt_login, txt_Passwort);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -56,8 +57,11 @@ void Form3::hole_verlauf(const QString& msg, int16_t index)
                 QByteArray zeile = datei.readLine();
                 while (zeile.endsWith('\n') || zeile.endsWith('\r'))
                     zeile.chop(1);
+                // A line the writer did not produce is skipped: fewer than three fields,
+                // or a marker byte, which would cut the answer or frame a message of its own.
+                if (std::any_of(zeile.cbegin(), zeile.cend(), [](char b) { return b >= 2 && b <= 5; }))
+                    continue;
                 const QStringList teile = aus_cp1252(zeile).split(QChar(9));
-                // A line the writer did not produce (fewer than three fields) is skipped.
                 if (teile.size() >= 3 && gleich_ohne_gross_klein(teile[0], login))
                     liste.append({teile[1], teile[2]});
             }

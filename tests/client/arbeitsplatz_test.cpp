@@ -556,12 +556,14 @@ TEST_P(Erstlauf, OhneAdresseKommenHinweisUndEinstellungen)
     if (fall.ist_server)
         s.a.einstellungen.schreibe(ini::IST_SERVER, QString::fromLatin1(fall.ist_server));
     s.ui.server_laeuft = fall.lief;
-    // The settings window is closed without an address: the next run asks again.
+    // The settings window is closed without an address: the prompt is not shown
+    // again in this run, so the person can end the program.
+    s.a.pruefe_verbindung();
     s.a.pruefe_verbindung();
     s.a.pruefe_verbindung();
     const QStringList einmal{ERSTLAUF, QStringLiteral("zeige_einstellungen")};
-    EXPECT_EQ(s.ui.aufrufe, einmal + fall.danach + einmal);
-    EXPECT_EQ(s.ui.server_farben, (QList<int32_t>{FARBE_ROT, FARBE_ROT}));
+    EXPECT_EQ(s.ui.aufrufe, einmal + fall.danach);
+    EXPECT_EQ(s.ui.server_farben, (QList<int32_t>{FARBE_ROT, FARBE_ROT, FARBE_ROT}));
     EXPECT_EQ(s.a.Winsock1.state(), QAbstractSocket::UnconnectedState);
 }
 

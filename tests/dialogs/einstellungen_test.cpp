@@ -7,7 +7,9 @@
 #include "dialogs/einstellungen.h"
 #include "server/server_umgebung.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,12 +52,41 @@ TEST_F(Einstellungen, ZeigtWasDerPlatzWeiss)
     EXPECT_TRUE(f->Check1[0]->isChecked());
     EXPECT_FALSE(f->Check1[1]->isChecked());
     EXPECT_FALSE(f->Check1[2]->isChecked());
-    EXPECT_EQ(f->status_text[0]->maxLength(), MAX_TEXT);
-    EXPECT_EQ(f->txt_msn[0]->maxLength(), MAX_TEXT);
-    EXPECT_EQ(f->txt_pw_neu[0]->maxLength(), 20);
-    EXPECT_EQ(f->txt_pw_neu[1]->maxLength(), 20);
     EXPECT_EQ(f->txt_pw_alt->echoMode(), QLineEdit::Password);
 }
+
+// Every field whose text goes into a request: what is dropped does not count
+// against the length; password fields show "*".
+struct Feldfall {
+    const char* name;
+    QLineEdit* (*feld)(Form2&);
+    int max;  // 0: no limit of its own
+    bool passwort;
+};
+void PrintTo(const Feldfall& f, std::ostream* os) { *os << f.name; }
+class Felder : public Einstellungen, public testing::WithParamInterface<Feldfall> {};
+
+TEST_P(Felder, EingefuegtesBehaeltNachDemAbstreifenSeineLaenge)
+{
+    const auto& fall = GetParam();
+    auto f = neues_fenster();
+    QLineEdit* feld = fall.feld(*f);
+    const int bleibt = fall.max > 0 ? fall.max : 300;
+    QApplication::clipboard()->setText(QStringLiteral("\t\x05\r\n\u03A9") + QString(bleibt + (fall.max > 0 ? 3 : 0), u'k'));
+    feld->paste();
+    EXPECT_EQ(feld->text(), QString(bleibt, u'k'));
+    EXPECT_EQ(feld->displayText(), QString(bleibt, fall.passwort ? u'*' : u'k'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Felder, testing::Values(
+    Feldfall{"status_0", [](Form2& f) { return f.status_text[0]; }, MAX_TEXT, false},
+    Feldfall{"status_19", [](Form2& f) { return f.status_text[19]; }, MAX_TEXT, false},
+    Feldfall{"msn_0", [](Form2& f) { return f.txt_msn[0]; }, MAX_TEXT, false},
+    Feldfall{"msn_9", [](Form2& f) { return f.txt_msn[9]; }, MAX_TEXT, false},
+    Feldfall{"pw_alt", [](Form2& f) { return f.txt_pw_alt; }, 0, true},
+    Feldfall{"pw_neu", [](Form2& f) { return f.txt_pw_neu[0]; }, 20, true},
+    Feldfall{"pw_wiederholt", [](Form2& f) { return f.txt_pw_neu[1]; }, 20, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Einstellungen, VorDenErstenFarbenLeerUndSchwarz)
 {

@@ -4,7 +4,10 @@
 #include "dialogs/objekt_editor.h"
 #include "server/server_umgebung.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -64,7 +67,6 @@ TEST_F(Editor, LaengenUndReihenfolgeDerFelder)
     const int laengen[] = {50, 50, 20, 40, 20, 50};
     QStringList erwartet{"0"};
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(f->txt_Mitarbeiter[k + 1]->maxLength(), laengen[k]);
         f->txt_Mitarbeiter[k + 1]->insert(QString(laengen[k] + 5, QChar(u'a' + k)));
         erwartet << QString(laengen[k], QChar(u'a' + k));
     }
@@ -88,6 +90,78 @@ TEST_F(Editor, LaengenUndReihenfolgeDerFelder)
                                       g->check_darf[0], g->check_darf[1], g->cmd_save_mitarbeiter, g->cmd_abbruch,
                                       g->txt_Mitarbeiter[0], g->check_ist_label}));
 }
+
+// Stored texts longer than the fields, as another workstation or an older
+// version may have stored them.
+struct Langfall {
+    const char* name;
+    int feld;  // 1 Nachname ... 6 Funktion
+    int max;
+};
+void PrintTo(const Langfall& f, std::ostream* os) { *os << f.name; }
+
+class LangeTexte : public Editor, public testing::WithParamInterface<Langfall> {
+protected:
+    // The six texts as stored: each longer than its field.
+    const QStringList gespeichert{QString(60, u'n'), QString(55, u'v'), QStringLiteral("langlogin_abcdefghijklmnop"),
+                                  QString(45, u'a'), QString(25, u't'), QString(52, u'f')};
+    void SetUp() override
+    {
+        Editor::SetUp();
+        g_auswahl = 9;
+        MitarbeiterDaten& m = p.a.mitarbeiter_liste[9];
+        m.Nachname = gespeichert[0];
+        m.Vorname = gespeichert[1];
+        m.Login = gespeichert[2];
+        m.Anzeige = gespeichert[3];
+        m.Telefon = gespeichert[4];
+        m.Funktion = gespeichert[5];
+    }
+    // The six texts of the next MITARBEITER_ÄNDERN.
+    QStringList gesendet()
+    {
+        return felder(roh.erwarte(QStringLiteral("MITARBEITER_\u00C4NDERN"))).mid(2, 6);
+    }
+};
+
+TEST_P(LangeTexte, UnveraendertGanzBearbeitetAufDieFeldlaenge)
+{
+    const int k = GetParam().feld, max = GetParam().max;
+    const QString& text = gespeichert[k - 1];
+    ASSERT_GT(text.size(), max);
+
+    auto f = neuer_editor();
+    EXPECT_EQ(f->txt_Mitarbeiter[k]->text(), text);  // shown whole
+    f->cmd_save_mitarbeiter->click();
+    EXPECT_EQ(gesendet(), gespeichert);
+
+    // Typed into: the field takes its length; the others go as stored.
+    auto g = neuer_editor();
+    QKeyEvent taste(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(g->txt_Mitarbeiter[k], &taste);
+    g->cmd_save_mitarbeiter->click();
+    QStringList erwartet = gespeichert;
+    erwartet[k - 1] = text.left(max);
+    EXPECT_EQ(gesendet(), erwartet);
+
+    // Pasted behind a TAB: the TAB is dropped first, the field keeps its full length.
+    auto h = neuer_editor();
+    h->txt_Mitarbeiter[k]->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("\t") + QString(max + 5, u'Z'));
+    h->txt_Mitarbeiter[k]->paste();
+    h->cmd_save_mitarbeiter->click();
+    erwartet[k - 1] = QString(max, u'Z');
+    EXPECT_EQ(gesendet(), erwartet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Felder, LangeTexte, testing::Values(
+    Langfall{"nachname", 1, 50},
+    Langfall{"vorname", 2, 50},
+    Langfall{"login", 3, 20},
+    Langfall{"anzeige", 4, 40},
+    Langfall{"telefon", 5, 20},
+    Langfall{"funktion", 6, 50}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editor, AbbruchSchicktNichts)
 {

@@ -4,10 +4,14 @@
 #include "server/crypt_text.h"
 #include "server/server_umgebung.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -32,7 +36,6 @@ TEST_P(Passwort, PrueftAltesUndNeuesMitGrossUndKlein)
     p.a.g_benutzer_nr = 7;
     Form5 f(p.a, boxen.dienst);
     f.show();
-    EXPECT_EQ(f.txt_pw_neu[0]->maxLength(), 20);
     EXPECT_EQ(f.txt_pw_alt->echoMode(), QLineEdit::Password);
     f.txt_pw_alt->setText(fall.alt);
     f.txt_pw_neu[0]->setText(fall.neu0);
@@ -57,34 +60,74 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Passwort, testing::Values(
     Pwfall{"leer", "Alt", "", "", {}, "PW_NEU\t7\t"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PasswortAmServer, NeuesPasswortGiltBeimNaechstenAnmelden)
+// Pasted behind a TAB, a password keeps its full length; every field shows "*".
+TEST(PasswortFelder, AbgestreiftVolleLaengeUndSterne)
 {
     Boxen boxen;
-    ServerUmgebung u;
-    ASSERT_EQ(u.server->db.db_ausfuehren(
-                  QStringLiteral("UPDATE tab_Mitarbeiter SET Login = 'anna', Passwort = ?, Anzeige = 'Anna' WHERE LNr = 4"),
-                  {verschluesseln(QStringLiteral("alt"), u.gemeinsam.g_schluessel)}), 1);
-    const uint16_t port = u.port();
-    u.server->stoppe();
-    u.gemeinsam.g_port = port;
-    ASSERT_TRUE(u.server->starte());
-    Platz p(port);
-    p.verbinde();
-    p.anmelden(QStringLiteral("anna"), QStringLiteral("alt"));
-    ASSERT_EQ(p.a.g_benutzer_nr, 4);
-
+    Platz p;
     Form5 f(p.a, boxen.dienst);
+    const std::pair<QLineEdit*, int> felder_[] = {{f.txt_pw_alt, 300}, {f.txt_pw_neu[0], 20}, {f.txt_pw_neu[1], 20}};
+    for (const auto& [feld, max] : felder_) {
+        QApplication::clipboard()->setText(QStringLiteral("\t\x02") + QString(max, u'p') + QStringLiteral("qq"));
+        feld->paste();
+        EXPECT_EQ(feld->text(), QString(max, u'p') + (max == 300 ? QStringLiteral("qq") : QString()));
+        EXPECT_EQ(feld->displayText(), QString(feld->text().size(), u'*'));
+    }
+}
+
+struct PasswortAmServer : testing::Test {
+    Boxen boxen;
+    ServerUmgebung u;
+    std::unique_ptr<Platz> p;
+    void SetUp() override
+    {
+        ASSERT_EQ(u.server->db.db_ausfuehren(
+                      QStringLiteral("UPDATE tab_Mitarbeiter SET Login = 'anna', Passwort = ?, Anzeige = 'Anna' WHERE LNr = 4"),
+                      {verschluesseln(QStringLiteral("alt"), u.gemeinsam.g_schluessel)}), 1);
+        const uint16_t port = u.port();
+        u.server->stoppe();
+        u.gemeinsam.g_port = port;
+        ASSERT_TRUE(u.server->starte());
+        p = std::make_unique<Platz>(port);
+        p->verbinde();
+        p->anmelden(QStringLiteral("anna"), QStringLiteral("alt"));
+        ASSERT_EQ(p->a.g_benutzer_nr, 4);
+    }
+    // The answer to a login with this password on a new connection.
+    QString login_mit(const QString& passwort)
+    {
+        auto g = u.verbinde();
+        g->sende(QStringLiteral("LOGIN\tanna\t") + passwort + QStringLiteral("\t0"));
+        return g->erwarte("LOGIN_STATUS");
+    }
+};
+
+TEST_F(PasswortAmServer, NeuesPasswortGiltBeimNaechstenAnmelden)
+{
+    Form5 f(p->a, boxen.dienst);
     f.txt_pw_alt->setText("alt");
     f.txt_pw_neu[0]->setText("neu");
     f.txt_pw_neu[1]->setText("neu");
     f.cmd_save_mitarbeiter_Click();
-    ASSERT_TRUE(warte_bis([&] { return p.a.g_passwort == QStringLiteral("neu"); }));
+    ASSERT_TRUE(warte_bis([&] { return p->a.g_passwort == QStringLiteral("neu"); }));
 
-    auto g = u.verbinde();
-    g->sende("LOGIN\tanna\talt\t0");
-    EXPECT_TRUE(g->erwarte("LOGIN_STATUS").startsWith("LOGIN_STATUS\t2\t"));
-    g->sende("LOGIN\tanna\tneu\t0");
-    EXPECT_TRUE(g->erwarte("LOGIN_STATUS").startsWith("LOGIN_STATUS\t0\t"));
+    EXPECT_TRUE(login_mit("alt").startsWith("LOGIN_STATUS\t2\t"));
+    EXPECT_TRUE(login_mit("neu").startsWith("LOGIN_STATUS\t0\t"));
+}
+
+// A password of the full 20 characters pasted behind a TAB is stored whole:
+// the person logs in with what he pasted.
+TEST_F(PasswortAmServer, EingefuegtesPasswortGiltGanz)
+{
+    const QString neu = QStringLiteral("abcdefghij0123456789");
+    Form5 f(p->a, boxen.dienst);
+    f.txt_pw_alt->setText("alt");
+    QApplication::clipboard()->setText(QStringLiteral("\t") + neu);
+    f.txt_pw_neu[0]->paste();
+    f.txt_pw_neu[1]->paste();
+    f.cmd_save_mitarbeiter_Click();
+    ASSERT_TRUE(warte_bis([&] { return p->a.g_passwort == neu; }));
+    EXPECT_TRUE(login_mit(neu).startsWith("LOGIN_STATUS\t0\t"));
 }
 
 }  // namespace

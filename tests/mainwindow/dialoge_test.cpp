@@ -6,11 +6,14 @@
 #include "widgets/sev_grid.h"
 #include "server/server_umgebung.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -37,6 +40,69 @@ TEST_F(Dialoge, ErstlaufEndetMitDerGespeichertenAdresse)
     f->client.pruefe_verbindung();
     EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
     EXPECT_EQ(lies_ini(ini::SERVER_IP), "127.0.0.1");
+}
+
+// Leaves every settings window that opens with "zurück"; counts them.
+class Zurueck {
+public:
+    Zurueck()
+    {
+        QObject::connect(&uhr, &QTimer::timeout, [this] {
+            auto* form2 = qobject_cast<Form2*>(QApplication::activeModalWidget());
+            if (!form2 || !form2->isVisible())
+                return;
+            ++geoeffnet;
+            if (vorher)
+                vorher(*form2);
+            form2->SonicClick2[4]->click();
+        });
+        uhr.start(5);
+    }
+    int geoeffnet = 0;
+    std::function<void(Form2&)> vorher;  // what the person does before "zurück"
+
+private:
+    QTimer uhr;
+};
+
+// Left without an address, the first-run prompt stays away for this run, so
+// "Programmende" can be reached and ends the program.
+TEST_F(Dialoge, ErstlaufVerlassenDannProgrammende)
+{
+    auto f = neues_fenster();
+    f->show();
+    Zurueck zurueck;
+    for (int lauf = 0; lauf < 3; ++lauf)
+        f->client.pruefe_verbindung();
+    EXPECT_EQ(zurueck.geoeffnet, 1);
+    EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
+    EXPECT_NE(f->client.winsock_zustand(), sckConnected);
+
+    f->cmd_ende->click();
+    EXPECT_EQ(f->gemeinsam.g_ende, 1);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(zurueck.geoeffnet, 1);
+}
+
+// After the prompt was left, the address is set with "Einstellungen".
+TEST_F(Dialoge, ErstlaufVerlassenAdresseUeberEinstellungen)
+{
+    ServerUmgebung u;
+    auto f = neues_fenster();
+    f->gemeinsam.g_port = u.port();
+    Zurueck zurueck;
+    f->client.pruefe_verbindung();
+    f->client.pruefe_verbindung();
+    ASSERT_EQ(zurueck.geoeffnet, 1);
+    zurueck.vorher = [](Form2& form2) {
+        form2.txt_server->setText(QStringLiteral("127.0.0.1"));
+        form2.cmd_save_server->click();
+    };
+    f->cmd_settings->click();
+    EXPECT_EQ(zurueck.geoeffnet, 2);
+    f->client.pruefe_verbindung();
+    EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
+    EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
 }
 
 TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)

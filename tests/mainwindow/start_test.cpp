@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -444,6 +445,20 @@ TEST_F(Anmeldung, HakenVerstecktLoginFeldUndBehaeltSeinenText)
     EXPECT_TRUE(f->txt_login->isVisible());
     EXPECT_EQ(f->txt_login->text(), QString("meier"));
     EXPECT_EQ(f->txt_Passwort->echoMode(), QLineEdit::Password);
+}
+
+// The password shows "*"; a TAB pasted with it would have split the LOGIN request.
+TEST_F(Anmeldung, PasswortZeigtSterneUndVerliertKeinFeld)
+{
+    RohServer roh;
+    verbinde(*f, roh.port());
+    ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
+    f->txt_login->setText("meier");
+    QApplication::clipboard()->setText(QStringLiteral("\tgeheim\x05"));
+    f->txt_Passwort->paste();
+    EXPECT_EQ(f->txt_Passwort->displayText(), QStringLiteral("******"));
+    f->cmd_anmelden->click();
+    EXPECT_EQ(gesendet(*f, roh), QStringList{"LOGIN\tmeier\tgeheim\t0"});
 }
 
 struct Loginfall {

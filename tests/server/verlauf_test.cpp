@@ -116,6 +116,26 @@ TEST(VerlaufLesen, ZeilenEinesFrueherenLoginsGehoerenNichtMehrDazu)
     EXPECT_EQ(lies_datei(u.verlauf_datei(QStringLiteral("2026-9"))).count('\n'), 2);
 }
 
+// A line holding a marker byte would cut the answer, or carry a message of
+// its own to the workstation: it is left out, as an unreadable line is.
+TEST(VerlaufLesen, ZeilenMitMarkenBleibenDraussen)
+{
+    BrettUmgebung u;
+    u.belege({{.index = 3, .login = QStringLiteral("Anna"), .anzeige = QStringLiteral("A")}});
+    ASSERT_TRUE(QDir(u.ordner.path()).mkpath(QStringLiteral("Verlauf")));
+    schreibe_datei(u.verlauf_datei(QStringLiteral("2026-9")),
+                   "Anna\t01.09.2026 08:00\t1\r\n"
+                   "Anna\t02.09.2026 09:00\x05\t2\r\n"
+                   "Anna\t\x05LOGIN_DOPPELT\x02\x02\x02\x03\x03\x03\x04\x04\x04\x04\t3\r\n"
+                   "Anna\t03.09.2026 10:00\t4\r\n");
+    auto admin = u.als_admin();
+    admin->vergiss();
+    admin->sende(QStringLiteral("HOLE_VERLAUF\t3\t2026-9"));
+    warte_auf_marke(*admin, {admin.get()});
+    EXPECT_EQ(antworten(*admin),
+              QStringList{QStringLiteral("HIER_VERLAUF\t01.09.2026 08:00\t1\t03.09.2026 10:00\t4\t")});
+}
+
 TEST(VerlaufSchreiben, OhneSchreibbarenOrdnerGiltDerStatusTrotzdem)
 {
     BrettUmgebung u;
