@@ -177,7 +177,11 @@ bool SevGrid::fett(int32_t zeile, int32_t spalte) const
 
 void SevGrid::setze_zeilenhoehe(int32_t neu)
 {
+    // The same height again would lay out every row anew for nothing.
+    if (neu == einheit && hoehe_gesetzt)
+        return;
     einheit = neu;
+    hoehe_gesetzt = true;
     // Unit 10 is one line of the font, each 16 more one more line; 3 pixels
     // leave room for the grid line and a little air.
     // The cells lay their lines out a whole number of pixels apart, leading included.
@@ -190,7 +194,8 @@ void SevGrid::setze_spaltenbreite(int32_t spalte, int32_t twips)
 {
     if (spalte < 1 || spalte > columnCount() || twips < 0)
         return;
-    setColumnWidth(spalte - 1, twips_zu_pixel(twips));
+    if (columnWidth(spalte - 1) != twips_zu_pixel(twips))
+        setColumnWidth(spalte - 1, twips_zu_pixel(twips));
 }
 
 QTableWidgetItem* SevGrid::kopf(int32_t spalte)
@@ -207,7 +212,9 @@ void SevGrid::setze_spaltenoption(int32_t spalte, bool an)
 {
     if (spalte < 1 || spalte > columnCount())
         return;
-    kopf(spalte)->setData(ROLLE_UMBRUCH, an);
+    // Each change repaints every row; the same value again changes nothing.
+    if (spaltenoption(spalte) != an)
+        kopf(spalte)->setData(ROLLE_UMBRUCH, an);
 }
 
 bool SevGrid::spaltenoption(int32_t spalte) const

@@ -87,6 +87,7 @@ private:
     void lege_rollbalken();
 
     int32_t einheit = 10;
+    bool hoehe_gesetzt = false;
     int definierte_spalten = 0;
     bool im_aufbau = false;
     int aufgebaute_spalten = 0;
