@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -194,8 +195,20 @@ void SevGrid::setze_spaltenbreite(int32_t spalte, int32_t twips)
 {
     if (spalte < 1 || spalte > columnCount() || twips < 0)
         return;
-    if (columnWidth(spalte - 1) != twips_zu_pixel(twips))
-        setColumnWidth(spalte - 1, twips_zu_pixel(twips));
+    const int pixel = twips_zu_pixel(twips);
+    if (columnWidth(spalte - 1) == pixel)
+        return;
+    if (!updatesEnabled()) {
+        // The view answers a resize with a repaint of its own one round later,
+        // after the grid has been painted: a second paint of every cell. While
+        // the redraw switch is off the header resizes silently and the view's
+        // geometry follows when the switch goes on.
+        const QSignalBlocker still(horizontalHeader());
+        setColumnWidth(spalte - 1, pixel);
+        geometrie_offen = true;
+        return;
+    }
+    setColumnWidth(spalte - 1, pixel);
 }
 
 QTableWidgetItem* SevGrid::kopf(int32_t spalte)
@@ -254,6 +267,15 @@ void SevGrid::setze_einrichten(bool an)
 void SevGrid::setze_kopfzeilen(int32_t anzahl)
 {
     horizontalHeader()->setVisible(anzahl > 0);
+}
+
+void SevGrid::setze_neuzeichnen(bool an)
+{
+    if (an && geometrie_offen) {
+        updateGeometries();
+        geometrie_offen = false;
+    }
+    setUpdatesEnabled(an);
 }
 
 void SevGrid::auffrischen()

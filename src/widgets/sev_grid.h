@@ -50,7 +50,7 @@ public:
     // no column captions, 1 or more shows them.
     void setze_kopfzeilen(int32_t anzahl);
 
-    void setze_neuzeichnen(bool an) { setUpdatesEnabled(an); }
+    void setze_neuzeichnen(bool an);
     void auffrischen();
 
     // The vertical scroll bar stands beside the grid, right of its last
@@ -88,6 +88,7 @@ private:
 
     int32_t einheit = 10;
     bool hoehe_gesetzt = false;
+    bool geometrie_offen = false;  // columns resized while the redraw switch was off
     int definierte_spalten = 0;
     bool im_aufbau = false;
     int aufgebaute_spalten = 0;

@@ -229,6 +229,38 @@ TEST_F(SevGridTest, NeuzeichnenSchalter)
     EXPECT_TRUE(grid->viewport()->updatesEnabled());
 }
 
+// Counts the paints of a widget.
+struct Malzaehler : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        n += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(SevGridTest, AufbauMitAbgeschaltetemNeuzeichnenMaltEinmal)
+{
+    QApplication::processEvents();
+    Malzaehler gemalt;
+    grid->viewport()->installEventFilter(&gemalt);
+    grid->hide();
+    grid->leeren();
+    grid->setze_neuzeichnen(false);
+    for (int r = 0; r < 5; ++r)
+        grid->neue_zeile("a\tb\tc");
+    for (int c = 1; c <= 3; ++c)
+        grid->setze_spaltenbreite(c, 1200);
+    grid->setze_neuzeichnen(true);
+    grid->show();
+    grid->auffrischen();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(gemalt.n, 1);
+    EXPECT_EQ(grid->columnWidth(2), 80);
+    EXPECT_EQ(grid->columnViewportPosition(2), 160);
+}
+
 TEST_F(SevGridTest, MausRunterUndHochMitZelleUndTaste)
 {
     drei_zeilen();
