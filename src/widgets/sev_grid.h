@@ -76,6 +76,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     // Columns never scroll sideways: only the wheel's turn up and down counts.
     void wheelEvent(QWheelEvent* e) override;
 
@@ -86,6 +87,8 @@ private:
     void ende_ziehen();
     void lege_rollbalken();
 
+    class ZellenDelegate;
+    ZellenDelegate* delegat = nullptr;
     int32_t einheit = 10;
     bool hoehe_gesetzt = false;
     bool geometrie_offen = false;  // columns resized while the redraw switch was off
