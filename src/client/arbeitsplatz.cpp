@@ -220,7 +220,13 @@ void Arbeitsplatz::empfange_daten(const QByteArray& daten)
         std::fprintf(stderr, "Tablomat: Nachricht vom Server zu lang, verworfen\n");
         puffer.clear();
     }
-    eingang.arbeite([this](const QByteArray& payload) { verarbeite_antwort(aus_cp1252(payload)); });
+    // The board, up to 1 MB, is read straight from its bytes; the rest as text.
+    eingang.arbeite([this](const QByteArray& payload) {
+        if (hat_wort(payload, wort::ALLE_MITARBEITER))
+            uebernehme_mitarbeiter(payload);
+        else
+            verarbeite_antwort(aus_cp1252(payload));
+    });
 }
 
 void Arbeitsplatz::schliesse_verbindung()
@@ -237,7 +243,7 @@ void Arbeitsplatz::verarbeite_antwort(const QString& payload)
     if (wort == wort::ALLE_CLIENTS)
         return;
     if (wort == wort::ALLE_MITARBEITER)
-        uebernehme_mitarbeiter(f);
+        uebernehme_mitarbeiter(nach_cp1252(payload));
     else if (wort == wort::NEUE_FARBEN)
         uebernehme_farben(f);
     else if (wort == wort::NEUER_STATUS)
@@ -272,9 +278,9 @@ void Arbeitsplatz::zeige_meldung_danach(const QString& text)
 }
 
 // Each handler stops at the first value it cannot use; what it applied stays.
-void Arbeitsplatz::uebernehme_mitarbeiter(const QStringList& f)
+void Arbeitsplatz::uebernehme_mitarbeiter(QByteArrayView payload)
 {
-    const AlleMitarbeiter gelesen = lies_alle_mitarbeiter(f, mitarbeiter_liste);
+    const AlleMitarbeiter gelesen = lies_alle_mitarbeiter(payload, mitarbeiter_liste);
     if (!gelesen.anzahl)
         return;
     anz_mitarbeiter = *gelesen.anzahl;

@@ -83,7 +83,7 @@ public:
     QString g_eigenes_login;
 
 private:
-    void uebernehme_mitarbeiter(const QStringList& f);
+    void uebernehme_mitarbeiter(QByteArrayView payload);
     void uebernehme_farben(const QStringList& f);
     void uebernehme_status(const QStringList& f);
     void uebernehme_mitarbeiterdaten(const QStringList& f);

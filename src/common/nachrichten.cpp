@@ -1,5 +1,6 @@
 #include "common/nachrichten.h"
 
+#include "common/text.h"
 #include "common/zahl.h"
 
 #include <algorithm>
@@ -25,6 +26,43 @@ struct FeldLeser {
         else if (art == Zahlfehler::null)
             n = 0;
         return z.has_value() || art == Zahlfehler::null;
+    }
+};
+
+// The TAB-separated fields of a payload's bytes, one after the other; past
+// the last one each reads as empty.
+class Bytefelder {
+public:
+    explicit Bytefelder(QByteArrayView payload) : rest(payload) {}
+    QByteArrayView naechstes()
+    {
+        if (fertig)
+            return {};
+        const qsizetype tab = rest.indexOf('\t');
+        if (tab < 0) {
+            fertig = true;
+            return rest;
+        }
+        const QByteArrayView feld = rest.first(tab);
+        rest = rest.sliced(tab + 1);
+        return feld;
+    }
+
+private:
+    QByteArrayView rest;
+    bool fertig = false;
+};
+
+// Reads the visited members from the next fields; halts at a number that does not fit.
+struct ByteLeser {
+    Bytefelder& f;
+    bool operator()(QString& text) { text = aus_cp1252(f.naechstes()); return true; }
+    bool operator()(int16_t& n)
+    {
+        const auto z = lies_zahl<int16_t>(f.naechstes());
+        if (z)
+            n = *z;
+        return z.has_value();
     }
 };
 
@@ -252,17 +290,19 @@ QString baue_alle_mitarbeiter(int16_t letztes, std::span<const MitarbeiterDaten>
     return text;
 }
 
-AlleMitarbeiter lies_alle_mitarbeiter(const QStringList& f, std::span<MitarbeiterDaten> liste)
+AlleMitarbeiter lies_alle_mitarbeiter(QByteArrayView payload, std::span<MitarbeiterDaten> liste)
 {
     AlleMitarbeiter ergebnis;
+    Bytefelder f(payload);
+    f.naechstes();  // the keyword
     // Field 1 is a place index (32-bit); beyond the last place it counts as the last.
-    const auto letzter = lies_zahl<int32_t>(feld(f, 1));
+    const auto letzter = lies_zahl<int32_t>(f.naechstes());
     if (!letzter || *letzter < 0)
         return ergebnis;
     const auto anzahl = int16_t(std::min<qsizetype>(*letzter, qsizetype(liste.size()) - 1) + 1);
     ergebnis.anzahl = anzahl;
     for (int k = 0; k < anzahl; ++k)
-        if (!brett_felder(liste[k], FeldLeser{f, 2 + 12 * qsizetype(k), Zahlfehler::halt}))
+        if (!brett_felder(liste[k], ByteLeser{f}))
             return ergebnis;
     ergebnis.vollstaendig = true;
     return ergebnis;

@@ -6,6 +6,7 @@
 #include "common/protokoll.h"
 #include "common/typen.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -172,8 +173,10 @@ struct AlleMitarbeiter {
     std::optional<int16_t> anzahl;  // places in the message (field 1 + 1, at most the board)
     bool vollstaendig = false;      // every place was read
 };
-// Into liste from place 0 on; stops at the first number that does not fit.
-AlleMitarbeiter lies_alle_mitarbeiter(const QStringList& f, std::span<MitarbeiterDaten> liste);
+// Into liste from place 0 on, straight from the payload's bytes in one pass:
+// each text field decoded from Windows-1252, each number read from its bytes.
+// Stops at the first number that does not fit.
+AlleMitarbeiter lies_alle_mitarbeiter(QByteArrayView payload, std::span<MitarbeiterDaten> liste);
 
 QString baue_neuer_status(int32_t platz, int16_t status, const QString& zeit, const QString& notiz);
 struct NeuerStatus {

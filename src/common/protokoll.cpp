@@ -1,5 +1,7 @@
 #include "common/protokoll.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 
 QList<QByteArray> in_stuecke(const QByteArray& payload, qsizetype stueck)
@@ -23,6 +25,12 @@ QList<QByteArray> in_stuecke(const QByteArray& payload, qsizetype stueck)
 QStringList felder(const QString& payload)
 {
     return payload.split(QChar(9));
+}
+
+bool hat_wort(QByteArrayView payload, QStringView wort)
+{
+    const qsizetype tab = payload.indexOf('\t');
+    return aus_cp1252(tab < 0 ? payload : payload.first(tab)) == wort;
 }
 
 QString nachricht(QStringView wort, const QStringList& f)

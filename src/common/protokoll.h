@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,8 @@ QStringList felder(const QString& payload);
 // A field that is not present reads as empty text.
 inline QString feld(const QStringList& f, qsizetype i) { return i < f.size() ? f[i] : QString(); }
 inline QString schluesselwort(const QString& payload) { return payload.section(QChar(9), 0, 0); }
+// Whether the keyword of a payload still in bytes, the text before its first TAB, is wort.
+bool hat_wort(QByteArrayView payload, QStringView wort);
 
 // A payload from keyword and fields, TAB between them.
 QString nachricht(QStringView wort, const QStringList& f);

@@ -1,24 +1,38 @@
 #include "common/zahl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
-double lies_wert(QStringView text)
+namespace {
+
+char16_t zeichen(QChar c) { return c.unicode(); }
+char16_t zeichen(char c) { return static_cast<unsigned char>(c); }
+
+// The rule for either kind of text: what is read is plain ASCII, so both end
+// in the same conversion.
+template <typename Text>
+double wert(Text text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    auto ziffer = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+    auto z = [&](qsizetype k) { return zeichen(text[k]); };
+    auto ziffer = [&](qsizetype k) { return k < n && z(k) >= u'0' && z(k) <= u'9'; };
+    while (i < n && (z(i) == u' ' || z(i) == u'\t'))
         ++i;
-    const qsizetype anfang = i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+    const bool negativ = i < n && z(i) == u'-';
+    if (i < n && (z(i) == u'-' || z(i) == u'+'))
         ++i;
+    const qsizetype anfang = i;  // after the sign
     bool ziffern = false;
     while (ziffer(i)) {
         ++i;
         ziffern = true;
     }
-    if (i < n && text[i] == u'.') {
+    qsizetype punkt = -1;
+    if (i < n && z(i) == u'.') {
+        punkt = i - anfang;
         ++i;
         while (ziffer(i)) {
             ++i;
@@ -27,17 +41,22 @@ double lies_wert(QStringView text)
     }
     if (!ziffern)
         return 0.0;
-    bool ok = false;
-    const QStringView zahl = text.mid(anfang, i - anfang);
-    const double wert = zahl.toDouble(&ok);
-    if (ok)
-        return wert;
-    // Digits that do not convert are too many for a double: below 1 the number
-    // is as good as 0, else it is too large for any field, never 0.
-    QStringView ganz = zahl.sliced(zahl.startsWith(u'-') || zahl.startsWith(u'+') ? 1 : 0);
-    if (const qsizetype punkt = ganz.indexOf(u'.'); punkt >= 0)
-        ganz = ganz.first(punkt);
-    if (std::all_of(ganz.begin(), ganz.end(), [](QChar c) { return c == u'0'; }))
-        return 0.0;
-    return zahl.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL;
+    std::string zahl(size_t(i - anfang), '0');
+    for (qsizetype k = anfang; k < i; ++k)
+        zahl[size_t(k - anfang)] = char(z(k));
+    double betrag = 0;
+    if (std::from_chars(zahl.data(), zahl.data() + zahl.size(), betrag, std::chars_format::fixed).ec != std::errc()) {
+        // Digits that do not convert are too many for a double: below 1 the number
+        // is as good as 0, else it is too large for any field, never 0.
+        const auto ganz = zahl.substr(0, punkt < 0 ? zahl.size() : size_t(punkt));
+        if (std::all_of(ganz.begin(), ganz.end(), [](char c) { return c == '0'; }))
+            return 0.0;
+        betrag = HUGE_VAL;
+    }
+    return negativ ? -betrag : betrag;
 }
+
+}  // namespace
+
+double lies_wert(QStringView text) { return wert(text); }
+double lies_wert(QByteArrayView text) { return wert(text); }

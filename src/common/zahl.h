@@ -2,6 +2,7 @@
 // rounded half to even, in the width of the target field.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <cmath>
 #include <cstdint>
@@ -9,12 +10,14 @@
 #include <optional>
 
 // The leading number of a text as written (blanks, sign, digits, fraction), 0 when none,
-// an infinity when it is too long for a double.
+// an infinity when it is too long for a double. The bytes of a field on the
+// wire read by the same rule: the number is ASCII in Windows-1252 too.
 double lies_wert(QStringView text);
+double lies_wert(QByteArrayView text);
 
 // The leading number rounded half to even; nullopt when it does not fit into T.
-template <typename T>
-std::optional<T> lies_zahl(QStringView text)
+template <typename T, typename Text>
+std::optional<T> lies_zahl(Text text)
 {
     double gerundet = std::nearbyint(lies_wert(text));  // default rounding mode: half to even
     if (gerundet < double(std::numeric_limits<T>::min()) || gerundet > double(std::numeric_limits<T>::max()))

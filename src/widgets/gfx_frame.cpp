@@ -234,6 +234,12 @@ int32_t GFXFrameX::Mittelfarbe(int32_t oben, int32_t rechts, int32_t unten, int3
 
 void GFXFrameX::DrawFrame()
 {
+    // The drawing depends only on the size and the three colours: the same
+    // ones again would give the image that is shown already.
+    const Zeichnung jetzt{width(), height(), m_FillColour, m_BackColour, m_BorderColour};
+    if (gezeichnet == jetzt && !flaeche.bild.isNull())
+        return;
+    gezeichnet = jetzt;
     flaeche.leere(width(), height(), m_BackColour);
     // Sizes are 16-bit numbers of twips; a larger panel stays cleared.
     const int breite_twips = pixel_zu_twips(width()), hoehe_twips = pixel_zu_twips(height());

@@ -79,4 +79,10 @@ private:
     int32_t m_BorderColour = 0;
     Zeichenflaeche flaeche;
     int breite_px = 0, hoehe_px = 0;  // W and H of the last drawing
+    struct Zeichnung {
+        int breite = 0, hoehe = 0;
+        int32_t fill = 0, back = 0, border = 0;
+        bool operator==(const Zeichnung&) const = default;
+    };
+    Zeichnung gezeichnet;  // what the kept image was drawn for
 };

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -21,11 +25,66 @@ QString als_anzeige(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+}  // namespace
+
 // Paints the row background under cells without a colour of their own and
-// wraps words only in columns whose option is on.
-class ZellenDelegate : public QStyledItemDelegate {
+// wraps words only in columns whose option is on. The style's wrapping,
+// eliding and shaping of a cell is its largest cost: what it paints for a cell
+// is kept as an image until something it depends on changes (text, font,
+// colours, size, wrapping, state), so a paint of unchanged cells only copies.
+class SevGrid::ZellenDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const qreal dpr = maler->device() ? maler->device()->devicePixelRatioF() : 1.0;
+        Schluessel k{opt.text,
+                     opt.font,
+                     opt.backgroundBrush.color().rgba(),
+                     opt.palette.color(QPalette::Active, QPalette::Text).rgba(),
+                     opt.palette.color(QPalette::Inactive, QPalette::Text).rgba(),
+                     opt.palette.color(QPalette::Disabled, QPalette::Text).rgba(),
+                     int(opt.features),
+                     int(opt.state),
+                     int(opt.displayAlignment),
+                     int(opt.textElideMode),
+                     opt.rect.size(),
+                     dpr};
+        auto eintrag = bilder.find(k);
+        if (eintrag == bilder.end()) {
+            QImage bild((QSizeF(opt.rect.size()) * dpr).toSize(), QImage::Format_RGB32);
+            bild.setDevicePixelRatio(dpr);
+            QPainter zeichner(&bild);
+            opt.rect.moveTopLeft(QPoint(0, 0));
+            const QWidget* w = option.widget;
+            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, &zeichner, w);
+            zeichner.end();
+            bytes += bild.sizeInBytes();
+            eintrag = bilder.insert(k, {std::move(bild), durchgang});
+        }
+        eintrag->durchgang = durchgang;
+        maler->drawImage(option.rect.topLeft(), eintrag->bild);
+    }
+
+    // Around each paint of the grid: images not used by the last paint go
+    // once the kept ones hold more than grenze bytes.
+    void neuer_durchgang() { ++durchgang; }
+    void aufraeumen(qsizetype grenze)
+    {
+        if (bytes <= grenze)
+            return;
+        for (auto it = bilder.begin(); it != bilder.end();) {
+            if (it->durchgang == durchgang) {
+                ++it;
+                continue;
+            }
+            bytes -= it->bild.sizeInBytes();
+            it = bilder.erase(it);
+        }
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -38,7 +97,32 @@ protected:
         else
             option->features &= ~QStyleOptionViewItem::WrapText;
     }
+
+private:
+    struct Schluessel {
+        QString text;
+        QFont schrift;
+        QRgb hinten, vorne_aktiv, vorne_inaktiv, vorne_aus;
+        int merkmale, zustand, ausrichtung, kuerzen;
+        QSize groesse;
+        qreal dpr;
+        bool operator==(const Schluessel&) const = default;
+        friend size_t qHash(const Schluessel& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.schrift, k.hinten, k.vorne_aktiv, k.merkmale, k.zustand,
+                              k.groesse.width(), k.groesse.height());
+        }
+    };
+    struct Eintrag {
+        QImage bild;
+        uint64_t durchgang;
+    };
+    mutable QHash<Schluessel, Eintrag> bilder;
+    mutable qsizetype bytes = 0;
+    uint64_t durchgang = 0;
 };
+
+namespace {
 
 int16_t taste_von(Qt::MouseButton knopf)
 {
@@ -64,7 +148,8 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setGridStyle(Qt::SolidLine);
     setStyleSheet(QStringLiteral("QTableView { gridline-color: black; }"));  // styles draw their own shade otherwise
 
-    setItemDelegate(new ZellenDelegate(this));
+    delegat = new ZellenDelegate(this);
+    setItemDelegate(delegat);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
@@ -177,7 +262,11 @@ bool SevGrid::fett(int32_t zeile, int32_t spalte) const
 
 void SevGrid::setze_zeilenhoehe(int32_t neu)
 {
+    // The same height again would lay out every row anew for nothing.
+    if (neu == einheit && hoehe_gesetzt)
+        return;
     einheit = neu;
+    hoehe_gesetzt = true;
     // Unit 10 is one line of the font, each 16 more one more line; 3 pixels
     // leave room for the grid line and a little air.
     // The cells lay their lines out a whole number of pixels apart, leading included.
@@ -190,7 +279,20 @@ void SevGrid::setze_spaltenbreite(int32_t spalte, int32_t twips)
 {
     if (spalte < 1 || spalte > columnCount() || twips < 0)
         return;
-    setColumnWidth(spalte - 1, twips_zu_pixel(twips));
+    const int pixel = twips_zu_pixel(twips);
+    if (columnWidth(spalte - 1) == pixel)
+        return;
+    if (!updatesEnabled()) {
+        // The view answers a resize with a repaint of its own one round later,
+        // after the grid has been painted: a second paint of every cell. While
+        // the redraw switch is off the header resizes silently and the view's
+        // geometry follows when the switch goes on.
+        const QSignalBlocker still(horizontalHeader());
+        setColumnWidth(spalte - 1, pixel);
+        geometrie_offen = true;
+        return;
+    }
+    setColumnWidth(spalte - 1, pixel);
 }
 
 QTableWidgetItem* SevGrid::kopf(int32_t spalte)
@@ -207,7 +309,9 @@ void SevGrid::setze_spaltenoption(int32_t spalte, bool an)
 {
     if (spalte < 1 || spalte > columnCount())
         return;
-    kopf(spalte)->setData(ROLLE_UMBRUCH, an);
+    // Each change repaints every row; the same value again changes nothing.
+    if (spaltenoption(spalte) != an)
+        kopf(spalte)->setData(ROLLE_UMBRUCH, an);
 }
 
 bool SevGrid::spaltenoption(int32_t spalte) const
@@ -247,6 +351,15 @@ void SevGrid::setze_einrichten(bool an)
 void SevGrid::setze_kopfzeilen(int32_t anzahl)
 {
     horizontalHeader()->setVisible(anzahl > 0);
+}
+
+void SevGrid::setze_neuzeichnen(bool an)
+{
+    if (an && geometrie_offen) {
+        updateGeometries();
+        geometrie_offen = false;
+    }
+    setUpdatesEnabled(an);
 }
 
 void SevGrid::auffrischen()
@@ -291,6 +404,15 @@ void SevGrid::lege_rollbalken()
     daneben->setValue(innen->value());
     daneben->setGeometry(x() + width(), y(), daneben->sizeHint().width(), height());
     daneben->setVisible(!isHidden() && innen->maximum() > innen->minimum());
+}
+
+void SevGrid::paintEvent(QPaintEvent* e)
+{
+    delegat->neuer_durchgang();
+    QTableWidget::paintEvent(e);
+    // Twice the cells in view, so that a page's images outlive a paint of a part of it.
+    const QSize sicht = viewport()->size() * viewport()->devicePixelRatioF();
+    delegat->aufraeumen(2 * qsizetype(sicht.width()) * sicht.height() * 4);
 }
 
 void SevGrid::wheelEvent(QWheelEvent* e)

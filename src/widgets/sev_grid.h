@@ -50,7 +50,7 @@ public:
     // no column captions, 1 or more shows them.
     void setze_kopfzeilen(int32_t anzahl);
 
-    void setze_neuzeichnen(bool an) { setUpdatesEnabled(an); }
+    void setze_neuzeichnen(bool an);
     void auffrischen();
 
     // The vertical scroll bar stands beside the grid, right of its last
@@ -76,6 +76,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     // Columns never scroll sideways: only the wheel's turn up and down counts.
     void wheelEvent(QWheelEvent* e) override;
 
@@ -86,7 +87,11 @@ private:
     void ende_ziehen();
     void lege_rollbalken();
 
+    class ZellenDelegate;
+    ZellenDelegate* delegat = nullptr;
     int32_t einheit = 10;
+    bool hoehe_gesetzt = false;
+    bool geometrie_offen = false;  // columns resized while the redraw switch was off
     int definierte_spalten = 0;
     bool im_aufbau = false;
     int aufgebaute_spalten = 0;

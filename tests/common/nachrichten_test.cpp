@@ -1,5 +1,6 @@
 // The messages whose field order is shared by server and workstation.
 #include "common/nachrichten.h"
+#include "common/text.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -43,7 +44,7 @@ TEST(AlleMitarbeiter, DieWerkstationLiestWasDerServerBaut)
     EXPECT_TRUE(text.endsWith(u'\t'));
 
     std::vector<MitarbeiterDaten> gelesen(4);
-    const AlleMitarbeiter a = lies_alle_mitarbeiter(felder(text), gelesen);
+    const AlleMitarbeiter a = lies_alle_mitarbeiter(nach_cp1252(text), gelesen);
     ASSERT_EQ(a.anzahl, int16_t(3));
     EXPECT_TRUE(a.vollstaendig);
     for (int k = 0; k < 3; ++k)
@@ -58,13 +59,44 @@ TEST(AlleMitarbeiter, HaeltAnDerErstenZahlDieNichtPasst)
     std::vector<MitarbeiterDaten> gelesen(2);
     gelesen[1].Status = 7;
     gelesen[1].Anzeige = QStringLiteral("alt");
-    const AlleMitarbeiter a = lies_alle_mitarbeiter(f, gelesen);
+    const AlleMitarbeiter a = lies_alle_mitarbeiter(nach_cp1252(f.join('\t')), gelesen);
     EXPECT_EQ(a.anzahl, int16_t(2));
     EXPECT_FALSE(a.vollstaendig);
     EXPECT_TRUE(gleich(gelesen[0], platz(0)));
     EXPECT_EQ(gelesen[1].Notiz, QStringLiteral("Notiz 1"));  // the fields before it are taken
     EXPECT_EQ(gelesen[1].Status, 7);
     EXPECT_EQ(gelesen[1].Anzeige, QStringLiteral("alt"));
+}
+
+TEST(AlleMitarbeiter, TexteAusWindows1252FehlendeFelderLeer)
+{
+    // One place: the name holds the Euro sign and an umlaut as their Windows-1252
+    // bytes; the message ends after the status, so the rest reads empty or 0.
+    const QByteArray payload("ALLE_MITARBEITER\t0\t\x80 M\xC4ier\tVor\t\tNotiz\t 3.5x");
+    std::vector<MitarbeiterDaten> gelesen(1);
+    gelesen[0].Anzeige = QStringLiteral("alt");
+    gelesen[0].ist_label = 1;
+    const AlleMitarbeiter a = lies_alle_mitarbeiter(payload, gelesen);
+    EXPECT_EQ(a.anzahl, int16_t(1));
+    EXPECT_TRUE(a.vollstaendig);
+    EXPECT_EQ(gelesen[0].Nachname, QStringLiteral("\u20AC M\u00C4ier"));
+    EXPECT_EQ(gelesen[0].Vorname, QStringLiteral("Vor"));
+    EXPECT_TRUE(gelesen[0].Login.isEmpty());
+    EXPECT_EQ(gelesen[0].Notiz, QStringLiteral("Notiz"));
+    EXPECT_EQ(gelesen[0].Status, 4);
+    EXPECT_TRUE(gelesen[0].Anzeige.isEmpty());
+    EXPECT_EQ(gelesen[0].ist_label, 0);
+}
+
+TEST(AlleMitarbeiter, OhneGueltigeAnzahlNichts)
+{
+    std::vector<MitarbeiterDaten> gelesen(1);
+    gelesen[0].Anzeige = QStringLiteral("alt");
+    for (const char* payload : {"ALLE_MITARBEITER\t-1\tx", "ALLE_MITARBEITER\t99999999999\tx"}) {
+        const AlleMitarbeiter a = lies_alle_mitarbeiter(QByteArrayView(payload), gelesen);
+        EXPECT_EQ(a.anzahl, std::nullopt) << payload;
+        EXPECT_EQ(gelesen[0].Anzeige, QStringLiteral("alt")) << payload;
+    }
 }
 
 struct Platzdatenfall {

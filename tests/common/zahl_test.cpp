@@ -22,6 +22,12 @@ TEST_P(Zahl16, LiestFuehrendeZahl)
     EXPECT_EQ(lies_zahl<int16_t>(QString::fromUtf8(GetParam().text)), GetParam().erwartet);
 }
 
+// The bytes of a field on the wire follow the same rule.
+TEST_P(Zahl16, AusBytesWieAusText)
+{
+    EXPECT_EQ(lies_zahl<int16_t>(QByteArrayView(GetParam().text)), GetParam().erwartet);
+}
+
 INSTANTIATE_TEST_SUITE_P(Texte, Zahl16, testing::Values(
     Fall{"12", 12}, Fall{"", 0}, Fall{"abc", 0}, Fall{"7abc", 7}, Fall{"-3", -3}, Fall{"+4", 4},
     Fall{"  9", 9}, Fall{"2.5", 2}, Fall{"3.5", 4}, Fall{"-2.5", -2}, Fall{"0.5", 0}, Fall{"1.5x", 2},

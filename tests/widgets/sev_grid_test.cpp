@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QStringList>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -227,6 +228,109 @@ TEST_F(SevGridTest, NeuzeichnenSchalter)
     grid->setze_neuzeichnen(true);
     EXPECT_TRUE(grid->updatesEnabled());
     EXPECT_TRUE(grid->viewport()->updatesEnabled());
+}
+
+// The cells as the style paints each of them directly, by the grid's rules.
+class Stilmaler : public QStyledItemDelegate {
+public:
+    explicit Stilmaler(SevGrid* g) : QStyledItemDelegate(g), grid(g) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (o->backgroundBrush.style() == Qt::NoBrush)
+            o->backgroundBrush = QColor(0xE0, 0xE0, 0xE0);
+        if (grid->spaltenoption(i.column() + 1))
+            o->features |= QStyleOptionViewItem::WrapText;
+        else
+            o->features &= ~QStyleOptionViewItem::WrapText;
+    }
+
+private:
+    SevGrid* grid;
+};
+
+TEST_F(SevGridTest, GemaltWieVomStilUndNachJederAenderung)
+{
+    QWidget anderes;
+    anderes.resize(600, 700);
+    SevGrid* vergleich = new SevGrid(&anderes);
+    vergleich->setGeometry(0, 0, 401, 600);
+    vergleich->setItemDelegate(new Stilmaler(vergleich));
+    anderes.show();
+    auto beide = [&](auto&& tu) {
+        tu(*grid);
+        tu(*vergleich);
+    };
+    auto gleich_gemalt = [&](const char* wann) {
+        const QImage a = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage b = vergleich->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(a.size(), b.size()) << wann;
+        int anders = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                anders += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(anders, 0) << wann;
+    };
+    beide([](SevGrid& g) {
+        g.neue_zeile("Mitarbeiter 405	Vertrieb	ein sehr langer Infotext, der nicht passt	");
+        g.neue_zeile("Meier\r\n08:15\r\nTechnik	Schulz\r\nweg		x");
+        g.neue_zeile("Ueberschrift mit Umbruch in der Zelle	b	c	d");
+        g.setze_fett(3, 1, true);
+        g.setze_hintergrund(3, 1, 0xFF0000);
+        g.setze_textfarbe(3, 1, 0xFFFFFF);
+        g.setze_hintergrund(1, 2, 0x00FFFF);
+        for (int c = 1; c <= 3; ++c)
+            g.setze_spaltenoption(c, true);
+        for (int c = 1; c <= 4; ++c)
+            g.setze_spaltenbreite(c, 1400);
+        g.setze_zeilenhoehe(26);
+    });
+    gleich_gemalt("first paint");
+    gleich_gemalt("kept images");
+    beide([](SevGrid& g) {
+        g.setze_text(1, 1, "Mitarbeiter 406\r\nim Haus");
+        g.setze_hintergrund(2, 2, 0x0000FF);
+        g.setze_fett(1, 2, true);
+        g.setze_spaltenoption(4, true);
+        g.setze_spaltenbreite(1, 900);
+        g.setze_zeilenhoehe(42);
+        g.neue_zeile("neu oben	zweite", 1);
+    });
+    gleich_gemalt("after the changes");
+}
+
+// Counts the paints of a widget.
+struct Malzaehler : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        n += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(SevGridTest, AufbauMitAbgeschaltetemNeuzeichnenMaltEinmal)
+{
+    QApplication::processEvents();
+    Malzaehler gemalt;
+    grid->viewport()->installEventFilter(&gemalt);
+    grid->hide();
+    grid->leeren();
+    grid->setze_neuzeichnen(false);
+    for (int r = 0; r < 5; ++r)
+        grid->neue_zeile("a\tb\tc");
+    for (int c = 1; c <= 3; ++c)
+        grid->setze_spaltenbreite(c, 1200);
+    grid->setze_neuzeichnen(true);
+    grid->show();
+    grid->auffrischen();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(gemalt.n, 1);
+    EXPECT_EQ(grid->columnWidth(2), 80);
+    EXPECT_EQ(grid->columnViewportPosition(2), 160);
 }
 
 TEST_F(SevGridTest, MausRunterUndHochMitZelleUndTaste)
