@@ -57,33 +57,34 @@ void Sendeschlange::setze_geraet(QAbstractSocket* geraet)
     ausgang.clear();
     ausgang_bytes = 0;
     unterwegs = false;
-    schnappschuss = 0;
+    schnappschuss.fill(0);
     fertig = eingereiht;
 }
 
-uint64_t Sendeschlange::reihe_ein(const QList<QByteArray>& teile, bool ersetzt_vorigen)
+uint64_t Sendeschlange::reihe_ein(const QList<QByteArray>& teile, Art art)
 {
     if (!ziel || teile.isEmpty())
         return 0;
     qint64 bytes = 0;
     for (const QByteArray& t : teile)
         bytes += t.size();
-    if (ersetzt_vorigen && schnappschuss > fertig) {
+    uint64_t& voriger = schnappschuss[art];
+    if (art != nachricht && voriger > fertig) {
         // Still wholly queued: the newer one goes out in its place.
-        Nachricht& alt = ausgang[size_t(schnappschuss - fertig - 1)];
+        Nachricht& alt = ausgang[size_t(voriger - fertig - 1)];
         for (const QByteArray& t : alt.teile)
             ausgang_bytes -= t.size();
         alt.teile = teile;
         ausgang_bytes += bytes;
-        return schnappschuss;
+        return voriger;
     }
     if (leer())
         bewegung.start();
     ausgang.push_back({teile});
     ausgang_bytes += bytes;
     const uint64_t marke = ++eingereiht;
-    if (ersetzt_vorigen)
-        schnappschuss = marke;
+    if (art != nachricht)
+        voriger = marke;
     gib_weiter();
     return marke;
 }
@@ -128,8 +129,9 @@ void Sendeschlange::gib_weiter()
         if (ausgang.empty())
             break;
         Nachricht& nachricht = ausgang.front();
-        if (schnappschuss == fertig + 1)
-            schnappschuss = 0;  // begun: from now on it goes out as it is
+        for (uint64_t& marke : schnappschuss)
+            if (marke == fertig + 1)
+                marke = 0;  // begun: from now on it goes out as it is
         const QByteArray teil = nachricht.teile[nachricht.gegeben];
         ausgang_bytes -= teil.size();
         runde.vor_uebergabe(ziel);

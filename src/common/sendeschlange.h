@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
+#include <array>
 #include <cstdint>
 #include <deque>
 
@@ -20,9 +21,10 @@ public:
     // Queues the hand-overs of one message and returns the mark that
     // ist_gesendet() reaches once its last hand-over is written out; 0 when
     // there is no socket. The pieces are shared, never copied per recipient.
-    // A snapshot (ersetzt_vorigen) takes the place of the previous snapshot
-    // when none of that one has been handed to the socket yet.
-    uint64_t reihe_ein(const QList<QByteArray>& teile, bool ersetzt_vorigen = false);
+    // A snapshot takes the place of the previous snapshot of its kind when
+    // none of that one has been handed to the socket yet.
+    enum Art { nachricht, schnappschuss_a, schnappschuss_b, ARTEN };
+    uint64_t reihe_ein(const QList<QByteArray>& teile, Art art = nachricht);
     bool ist_gesendet(uint64_t marke) const { return fertig >= marke; }
     bool leer() const { return !unterwegs && ausgang.empty(); }
 
@@ -50,7 +52,7 @@ private:
     // Marks count messages: a message's mark is eingereiht after it was queued.
     uint64_t eingereiht = 0;
     uint64_t fertig = 0;      // both only grow, so a mark never matches a later socket
-    uint64_t schnappschuss = 0;  // mark of the queued snapshot not yet begun, 0 none
+    std::array<uint64_t, ARTEN> schnappschuss{};  // marks of the snapshots not yet begun, 0 none
     QElapsedTimer bewegung;
 };
 

@@ -33,6 +33,9 @@ bool im_bereich(const QString& text, int32_t von, int32_t bis)
 
 bool ist_platz(const QString& text) { return im_bereich(text, 0, ANZ_PLAETZE - 1); }
 
+constexpr Sendeschlange::Art SNAPSHOT_CLIENTS = Sendeschlange::schnappschuss_a;
+constexpr Sendeschlange::Art SNAPSHOT_USER = Sendeschlange::schnappschuss_b;
+
 // A workstation that vanished without FIN or RST is noticed within about a
 // minute: keep-alive probes while idle, and a limit on unacknowledged data.
 void halte_wach(QTcpSocket* s)
@@ -510,17 +513,26 @@ void Form3::hole_anz_clients()
         }
         clients_cache = in_stuecke(nach_cp1252(baue_alle_clients(zeilen)), STUECK_SERVER);
     }
-    sende_teile(clients_cache, -1, -1, true);
+    sende_teile(clients_cache, -1, -1, SNAPSHOT_CLIENTS);
 }
 
+// A snapshot as well, built once per group.
 void Form3::sende_user_liste()
 {
+    QList<std::pair<QString, QList<QByteArray>>> listen;
     for (int16_t i = 1; i <= anz_sockets; ++i) {
-        QList<UserZeile> zeilen;
-        for (int16_t j = 1; j <= anz_sockets; ++j)
-            if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, sitzungen[i].gruppe))
-                zeilen.append({sitzungen[j].benutzer, sitzungen[j].zusatz});
-        Server_SendMessage(baue_user(zeilen), i, -1);
+        const QString& gruppe = sitzungen[i].gruppe;
+        auto liste = std::find_if(listen.begin(), listen.end(),
+                                  [&](const auto& l) { return gleich_ohne_gross_klein(l.first, gruppe); });
+        if (liste == listen.end()) {
+            QList<UserZeile> zeilen;
+            for (int16_t j = 1; j <= anz_sockets; ++j)
+                if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, gruppe))
+                    zeilen.append({sitzungen[j].benutzer, sitzungen[j].zusatz});
+            listen.append({gruppe, in_stuecke(nach_cp1252(baue_user(zeilen)), STUECK_SERVER)});
+            liste = listen.end() - 1;
+        }
+        sende_teile(liste->second, i, -1, SNAPSHOT_USER);
     }
 }
 
@@ -553,7 +565,7 @@ void Form3::Server_SendMessage(const QString& Message, int16_t Index, int16_t ab
 // Queues the hand-overs for every recipient at once. The current request waits
 // for the recipients that were idle; one still busy with an earlier message
 // gets this one behind it without being waited for.
-void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index, bool schnappschuss)
+void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index, Sendeschlange::Art art)
 {
     const int16_t von = Index < 0 ? 1 : Index;
     const int16_t bis = Index < 0 ? anz_sockets : std::min(Index, anz_sockets);
@@ -563,7 +575,7 @@ void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t a
         Verbindung& v = verbindungen[i];
         const bool frei = v.ausgang.leer();
         // A recipient that is gone is skipped; the others still get the message.
-        const uint64_t marke = v.ausgang.reihe_ein(teile, schnappschuss);
+        const uint64_t marke = v.ausgang.reihe_ein(teile, art);
         if (laufend && frei && marke != 0 && !v.ausgang.ist_gesendet(marke)) {
             v.warter.append({marke, laufend});
             ++laufend->offen;

@@ -166,7 +166,7 @@ private:
     void schliesse_verbindung(int16_t Index);
     void sende_user_liste();
     void sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index,
-                     bool schnappschuss = false);
+                     Sendeschlange::Art art = Sendeschlange::nachricht);
     void arbeite(int16_t Index);
     void fortschritt(int16_t Index);
     void erledige();
