@@ -11,6 +11,8 @@
 //                                  connecting and leaving meanwhile
 //   tablomat-flut notiz PORT PID   a user without rights sends INFO_NEU for his own
 //                                  place as fast as he can for 40 s
+//   tablomat-flut raten PORT PID   one connection guesses the administrator
+//                                  password as fast as it can for 20 s
 //
 // Each prints key=value lines; PID is the server's process, for its memory.
 #include "common/nachrichten.h"
@@ -389,6 +391,26 @@ int notiz(int port, int pid)
     return 0;
 }
 
+// One connection guesses the administrator password as fast as it can for 20 s.
+int raten(int port)
+{
+    constexpr int SEKUNDEN = 20;
+    std::unique_ptr<Leitung> l;
+    if (verbinde_ms(port, l, 10) < 0)
+        return 1;
+    std::string versuche;
+    for (int k = 0; k < 10000; ++k)
+        versuche += gerahmt(baue_login(QString(), QStringLiteral("falsch%1").arg(k), true));
+    l->sende(versuche);
+    int antworten = 0;
+    const auto bis = in_s(SEKUNDEN);
+    while (l->warte_auf("LOGIN_STATUS\t3\t", bis))
+        ++antworten;
+    std::printf("guesses_sent=10000\nfailed_answers_in_%ds=%d\nfailed_answers_per_s=%.2f\n", SEKUNDEN, antworten,
+                double(antworten) / SEKUNDEN);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -404,7 +426,9 @@ int main(int argc, char** argv)
             return churn(port, pid);
         if (art == "notiz")
             return notiz(port, pid);
+        if (art == "raten")
+            return raten(port);
     }
-    std::fprintf(stderr, "usage: tablomat-flut burst|churn|notiz PORT SERVER_PID [SILENT_PEERS]\n");
+    std::fprintf(stderr, "usage: tablomat-flut burst|churn|notiz|raten PORT SERVER_PID [SILENT_PEERS]\n");
     return 2;
 }
