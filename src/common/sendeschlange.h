@@ -21,9 +21,10 @@ public:
     // Queues the hand-overs of one message and returns the mark that
     // ist_gesendet() reaches once its last hand-over is written out; 0 when
     // there is no socket. The pieces are shared, never copied per recipient.
-    // A snapshot takes the place of the previous snapshot of its kind when
-    // none of that one has been handed to the socket yet.
-    enum Art { nachricht, schnappschuss_a, schnappschuss_b, ARTEN };
+    // A snapshot (the lists ALLE_CLIENTS and USER) takes the place of the
+    // previous one of its kind when none of that one has been handed to the
+    // socket yet.
+    enum Art { nachricht, clients_liste, user_liste, ARTEN };
     uint64_t reihe_ein(const QList<QByteArray>& teile, Art art = nachricht);
     bool ist_gesendet(uint64_t marke) const { return fertig >= marke; }
     bool leer() const { return !unterwegs && ausgang.empty(); }

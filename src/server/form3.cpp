@@ -33,9 +33,6 @@ bool im_bereich(const QString& text, int32_t von, int32_t bis)
 
 bool ist_platz(const QString& text) { return im_bereich(text, 0, ANZ_PLAETZE - 1); }
 
-constexpr Sendeschlange::Art SNAPSHOT_CLIENTS = Sendeschlange::schnappschuss_a;
-constexpr Sendeschlange::Art SNAPSHOT_USER = Sendeschlange::schnappschuss_b;
-
 // A workstation that vanished without FIN or RST is noticed within about a
 // minute: keep-alive probes while idle, and a limit on unacknowledged data.
 void halte_wach(QTcpSocket* s)
@@ -513,7 +510,7 @@ void Form3::hole_anz_clients()
         }
         clients_cache = in_stuecke(nach_cp1252(baue_alle_clients(zeilen)), STUECK_SERVER);
     }
-    sende_teile(clients_cache, -1, -1, SNAPSHOT_CLIENTS);
+    sende_teile(clients_cache, -1, -1, Sendeschlange::clients_liste);
 }
 
 // A snapshot as well, built once per group.
@@ -532,7 +529,7 @@ void Form3::sende_user_liste()
             listen.append({gruppe, in_stuecke(nach_cp1252(baue_user(zeilen)), STUECK_SERVER)});
             liste = listen.end() - 1;
         }
-        sende_teile(liste->second, i, -1, SNAPSHOT_USER);
+        sende_teile(liste->second, i, -1, Sendeschlange::user_liste);
     }
 }
 
