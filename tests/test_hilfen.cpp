@@ -43,9 +43,11 @@ void bei_naechstem_fenster(std::function<void(QDialog*)> handeln)
     uhr->start(5);
 }
 
-Gegenstelle::Gegenstelle(uint16_t port) : socket(std::make_unique<QTcpSocket>())
+Gegenstelle::Gegenstelle(uint16_t port, const QHostAddress& von) : socket(std::make_unique<QTcpSocket>())
 {
     QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { lies(); });
+    if (!von.isNull())
+        socket->bind(von);
     socket->connectToHost(QStringLiteral("127.0.0.1"), port);
     warte_bis([this] { return verbunden(); });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -35,7 +36,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 // A raw peer on the wire: sends framed payloads and collects the payloads it receives.
 class Gegenstelle {
 public:
-    explicit Gegenstelle(uint16_t port);
+    // von: the local address to connect from (any loopback address).
+    explicit Gegenstelle(uint16_t port, const QHostAddress& von = QHostAddress());
     bool verbunden() const { return socket->state() == QAbstractSocket::ConnectedState; }
     void sende(const QString& payload);          // framed, Windows-1252
     void sende_roh(const QByteArray& bytes);     // exactly these bytes

@@ -268,13 +268,32 @@ void Arbeitsplatz::verarbeite_antwort(const QString& payload)
 
 // A box keeps the event loop running until it is closed. Opened from the loop
 // once the message's handling is done, not from inside it, it lets the server's
-// next messages be handled while it is open, and a second box opens above it.
+// next messages be handled while it is open. Boxes open one at a time, the next
+// from the loop once the previous one is closed, never inside its loop, so a
+// server that sends box after box cannot pile them up; a text already waiting
+// is not queued again.
 void Arbeitsplatz::zeige_meldung_danach(const QString& text)
 {
-    QMetaObject::invokeMethod(this, [this, text] {
-        if (gemeinsam.g_ende == 0)  // the program's end waits for nobody
-            ui.meldung(text);
-    }, Qt::QueuedConnection);
+    if (wartende_meldungen.contains(text))
+        return;
+    wartende_meldungen.append(text);
+    if (!meldung_offen && wartende_meldungen.size() == 1)
+        QMetaObject::invokeMethod(this, &Arbeitsplatz::zeige_naechste_meldung, Qt::QueuedConnection);
+}
+
+void Arbeitsplatz::zeige_naechste_meldung()
+{
+    if (meldung_offen || wartende_meldungen.isEmpty())
+        return;
+    if (gemeinsam.g_ende != 0) {  // the program's end waits for nobody
+        wartende_meldungen.clear();
+        return;
+    }
+    meldung_offen = true;
+    ui.meldung(wartende_meldungen.takeFirst());
+    meldung_offen = false;
+    if (!wartende_meldungen.isEmpty())
+        QMetaObject::invokeMethod(this, &Arbeitsplatz::zeige_naechste_meldung, Qt::QueuedConnection);
 }
 
 // Each handler stops at the first value it cannot use; what it applied stays.

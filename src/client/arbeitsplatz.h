@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTcpSocket>
 #include <QTimer>
 #include <array>
@@ -90,10 +91,13 @@ private:
     void uebernehme_login_status(const QStringList& f);
     void uebernehme_msn(const QStringList& f);
     void zeige_meldung_danach(const QString& text);
+    void zeige_naechste_meldung();
 
     QTimer timer;
     bool winsock_fehler = false;  // the last attempt failed: state 9 until the next one
     bool erstlauf_gefragt = false;  // the prompt for a server address was shown in this run
     Sendeschlange ausgang;
     Eingangsschlange eingang;
+    QStringList wartende_meldungen;  // boxes still to open, in order
+    bool meldung_offen = false;
 };

@@ -57,20 +57,34 @@ void Sendeschlange::setze_geraet(QAbstractSocket* geraet)
     ausgang.clear();
     ausgang_bytes = 0;
     unterwegs = false;
+    schnappschuss.fill(0);
     fertig = eingereiht;
 }
 
-uint64_t Sendeschlange::reihe_ein(const QList<QByteArray>& teile)
+uint64_t Sendeschlange::reihe_ein(const QList<QByteArray>& teile, Art art)
 {
     if (!ziel || teile.isEmpty())
         return 0;
+    qint64 bytes = 0;
+    for (const QByteArray& t : teile)
+        bytes += t.size();
+    uint64_t& voriger = schnappschuss[art];
+    if (art != nachricht && voriger > fertig) {
+        // Still wholly queued: the newer one goes out in its place.
+        Nachricht& alt = ausgang[size_t(voriger - fertig - 1)];
+        for (const QByteArray& t : alt.teile)
+            ausgang_bytes -= t.size();
+        alt.teile = teile;
+        ausgang_bytes += bytes;
+        return voriger;
+    }
     if (leer())
         bewegung.start();
-    ausgang.append(teile);
-    for (const QByteArray& t : teile)
-        ausgang_bytes += t.size();
-    eingereiht += teile.size();
-    const uint64_t marke = eingereiht;
+    ausgang.push_back({teile});
+    ausgang_bytes += bytes;
+    const uint64_t marke = ++eingereiht;
+    if (art != nachricht)
+        voriger = marke;
     gib_weiter();
     return marke;
 }
@@ -88,6 +102,15 @@ bool Sendeschlange::geschrieben()
     return fertig != vorher;
 }
 
+// The front message's current piece is written out.
+void Sendeschlange::teil_fertig()
+{
+    if (++ausgang.front().gegeben < ausgang.front().teile.size())
+        return;
+    ausgang.pop_front();
+    ++fertig;
+}
+
 // Hands over piece after piece as long as the kernel takes each one whole,
 // straight to the socket without a copy; the rest of a piece it cannot take at
 // once goes through the socket's own buffer and on with the next bytesWritten.
@@ -101,11 +124,15 @@ void Sendeschlange::gib_weiter()
             if (ziel->bytesToWrite() > 0)
                 break;
             unterwegs = false;
-            ++fertig;
+            teil_fertig();
         }
-        if (ausgang.isEmpty())
+        if (ausgang.empty())
             break;
-        const QByteArray teil = ausgang.takeFirst();
+        Nachricht& nachricht = ausgang.front();
+        for (uint64_t& marke : schnappschuss)
+            if (marke == fertig + 1)
+                marke = 0;  // begun: from now on it goes out as it is
+        const QByteArray teil = nachricht.teile[nachricht.gegeben];
         ausgang_bytes -= teil.size();
         runde.vor_uebergabe(ziel);
         qint64 n = ::send(int(ziel->socketDescriptor()), teil.constData(), size_t(teil.size()),
@@ -117,7 +144,7 @@ void Sendeschlange::gib_weiter()
         if (n > 0)
             bewegung.start();
         if (n == teil.size()) {
-            ++fertig;
+            teil_fertig();
             continue;
         }
         n = std::max<qint64>(n, 0);

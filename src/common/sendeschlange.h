@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
+#include <array>
 #include <cstdint>
+#include <deque>
 
 class Sendeschlange {
 public:
@@ -19,9 +21,13 @@ public:
     // Queues the hand-overs of one message and returns the mark that
     // ist_gesendet() reaches once its last hand-over is written out; 0 when
     // there is no socket. The pieces are shared, never copied per recipient.
-    uint64_t reihe_ein(const QList<QByteArray>& teile);
+    // A snapshot (the lists ALLE_CLIENTS and USER) takes the place of the
+    // previous one of its kind when none of that one has been handed to the
+    // socket yet.
+    enum Art { nachricht, clients_liste, user_liste, ARTEN };
+    uint64_t reihe_ein(const QList<QByteArray>& teile, Art art = nachricht);
     bool ist_gesendet(uint64_t marke) const { return fertig >= marke; }
-    bool leer() const { return !unterwegs && ausgang.isEmpty(); }
+    bool leer() const { return !unterwegs && ausgang.empty(); }
 
     // Bytes queued that the socket has not taken yet, and how long nothing
     // moved while something was waiting (0 when idle).
@@ -32,15 +38,22 @@ public:
     bool geschrieben();
 
 private:
+    struct Nachricht {
+        QList<QByteArray> teile;
+        qsizetype gegeben = 0;  // pieces handed to the socket
+    };
     void gib_weiter();
+    void teil_fertig();
 
     QPointer<QAbstractSocket> ziel;
-    QList<QByteArray> ausgang;
-    qint64 ausgang_bytes = 0;
+    std::deque<Nachricht> ausgang;  // the front one's pieces are being handed over
+    qint64 ausgang_bytes = 0;       // of the pieces not handed over yet
     bool unterwegs = false;   // the current hand-over is still in the socket's buffer
     bool in_arbeit = false;   // writing may report bytesWritten from inside gib_weiter
+    // Marks count messages: a message's mark is eingereiht after it was queued.
     uint64_t eingereiht = 0;
     uint64_t fertig = 0;      // both only grow, so a mark never matches a later socket
+    std::array<uint64_t, ARTEN> schnappschuss{};  // marks of the snapshots not yet begun, 0 none
     QElapsedTimer bewegung;
 };
 

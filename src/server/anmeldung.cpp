@@ -47,6 +47,7 @@ void Form3::pruefe_login(const QString& msg, int16_t index)
                 sende_alle_mitarbeiter(index);
         }
     }
+    passwort_geprueft(index, code == 0);
     Server_SendMessage(baue_login_status({code, fremdsehen, einstellen, anzeige, zeit, status, lnr, notiz}), index, -1);
 }
 
@@ -64,7 +65,9 @@ void Form3::setze_admin_pw(const QString& msg, int16_t index)
     const NeuesPasswort anfrage = lies_neues_passwort(felder(msg));
     const QString& alt = anfrage.alt;
     const QString& neu = anfrage.neu;
-    if (!gleich_ohne_gross_klein(admin_pw, alt))
+    const bool richtig = gleich_ohne_gross_klein(admin_pw, alt);
+    passwort_geprueft(index, richtig);
+    if (!richtig)
         return;
     if (speicher.setze_admin_pw(verschluesseln(neu, gemeinsam.g_schluessel)) != 1)
         return;

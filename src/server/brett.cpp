@@ -36,9 +36,10 @@ void Form3::db_laden()
     // One message at start says everything that is wrong with the file.
     QStringList text;
     if (db.neu_angelegt())
-        text.append(QStringLiteral("Die Datenbank %1 war nicht vorhanden und wurde neu angelegt: "
+        text.append(QStringLiteral("Die Datenbank %1 war %2 und wurde neu angelegt: "
                                    "alle Pl\u00E4tze sind frei, das Administrator-Passwort ist leer.")
-                        .arg(QDir::toNativeSeparators(db.pfad())));
+                        .arg(QDir::toNativeSeparators(db.pfad()),
+                             db.war_leer() ? QStringLiteral("leer") : QStringLiteral("nicht vorhanden")));
     if (!geladen)
         text.append(QStringLiteral("Die Datenbank %1 konnte nicht gelesen werden (%2). %3")
                         .arg(QDir::toNativeSeparators(db.pfad()), fehlt.join(QStringLiteral(", ")), zurueckspielen));

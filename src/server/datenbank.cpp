@@ -200,7 +200,8 @@ bool Datenbank::db_oeffnen(const QString& ordner)
     // Only a file that is not there (or holds nothing, as a creation cut short
     // leaves it) is created; anything else is somebody's data.
     const QFileInfo vorher(datei);
-    const bool neu = !vorher.exists() || (vorher.isFile() && vorher.size() == 0);
+    leer_vorgefunden = vorher.exists() && vorher.isFile() && vorher.size() == 0;
+    const bool neu = !vorher.exists() || leer_vorgefunden;
 
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(datei);

@@ -38,8 +38,9 @@ public:
     bool db_oeffnen(const QString& ordner);
     QString fehler() const { return letzter_fehler; }
     QString pfad() const { return datei; }
-    // The last db_oeffnen created the file.
+    // The last db_oeffnen created the file; war_leer: in place of one that held nothing.
     bool neu_angelegt() const { return angelegt; }
+    bool war_leer() const { return leer_vorgefunden; }
     // Whether the open file takes changes; why not in fehler().
     bool schreibbar();
     // The last hole_daten read every row without an error.
@@ -63,5 +64,6 @@ private:
     QSqlDatabase db;
     QString letzter_fehler;
     bool angelegt = false;
+    bool leer_vorgefunden = false;
     bool abfrage_ok = false;
 };

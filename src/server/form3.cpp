@@ -53,6 +53,7 @@ Form3::Form3(Gemeinsam& g, QObject* parent)
 {
     waechter.setInterval(1000);
     connect(&waechter, &QTimer::timeout, this, &Form3::pruefe_grenzen);
+    laufzeit.start();
 }
 
 Form3::~Form3()
@@ -85,8 +86,9 @@ bool Form3::starte()
 {
     g_server_laeuft = 1;
     starte_server();
-    db_laden();
+    // The bounds hold while a box of the start is open too: its loop serves the connections.
     waechter.start();
+    db_laden();
     return Winsock0->isListening();
 }
 
@@ -113,6 +115,7 @@ void Form3::stoppe()
     g_server_laeuft = 0;
     anz_sockets = 0;
     sitzungen = {SitzungsDaten{}};
+    clients_geaendert();
 }
 
 void Form3::stopp_winsock()
@@ -163,6 +166,7 @@ void Form3::nimm_an(QTcpSocket* neu)
     s.login_nr = -1;
     s.darf_fremdsehen = 0;
     s.darf_einstellen = 0;
+    clients_geaendert();  // a reused entry brings its old name back
 
     Verbindung& v = verbindungen[i];
     if (v.socket)
@@ -170,12 +174,17 @@ void Form3::nimm_an(QTcpSocket* neu)
     const uint64_t kennung = ++letzte_kennung;
     v.socket = neu;
     v.kennung = kennung;
+    v.adresse = neu->peerAddress().toString();
     v.empfangs_puffer.clear();
     v.eingang.clear();
+    v.eingang_bytes = 0;
     v.in_arbeit = false;
+    v.gebremst = false;
+    v.fortsetzung = false;
     v.ausgang.setze_geraet(neu);
     neu->setParent(this);
-    neu->setReadBufferSize(MAX_EMPFANGS_PUFFER);
+    // What the socket reads ahead of the inbound queue's bound.
+    neu->setReadBufferSize(MAX_EINGANG_BYTES);
     // Every message is one hand-over already; Nagle would hold a broadcast back
     // until the workstation's delayed ACK of the previous one (up to 40 ms).
     neu->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -203,15 +212,35 @@ bool Form3::lebt(int16_t Index, uint64_t kennung) const
 
 void Form3::daten_angekommen(int16_t Index, uint64_t kennung)
 {
-    if (!lebt(Index, kennung))
-        return;
-    empfange(Index, verbindungen[Index].socket->readAll());
+    if (lebt(Index, kennung))
+        lies(Index);
+}
+
+namespace {
+
+bool hat_platz(qsizetype anfragen, qsizetype bytes)
+{
+    return anfragen < MAX_EINGANG_ANFRAGEN && bytes < MAX_EINGANG_BYTES;
+}
+
+}  // namespace
+
+// Past the inbound queue's bound the socket is not read: the rest stays in
+// the kernel, TCP stops the peer, and the queue drains first.
+void Form3::lies(int16_t Index)
+{
+    Verbindung& v = verbindungen[Index];
+    if (v.socket && v.socket->bytesAvailable() > 0 && hat_platz(v.eingang.size(), v.eingang_bytes))
+        empfange(Index, v.socket->readAll());
 }
 
 void Form3::empfange(int16_t Index, const QByteArray& chunk)
 {
     Verbindung& v = verbindungen[Index];
-    v.eingang.append(empfange_stueck(v.empfangs_puffer, chunk));
+    for (QByteArray& anfrage : empfange_stueck(v.empfangs_puffer, chunk)) {
+        v.eingang_bytes += anfrage.size();
+        v.eingang.append(std::move(anfrage));
+    }
     if (v.empfangs_puffer.size() > MAX_EMPFANGS_PUFFER) {
         // Never a request: the peer floods without ending its message.
         std::fprintf(stderr, "Tablomat: connection %d closed, message too long\n", int(Index));
@@ -227,10 +256,19 @@ void Form3::empfange(int16_t Index, const QByteArray& chunk)
 void Form3::arbeite(int16_t Index)
 {
     Verbindung& v = verbindungen[Index];
-    while (!v.in_arbeit && !v.eingang.isEmpty()) {
+    for (int n = 0; !v.in_arbeit && !v.gebremst && !v.eingang.isEmpty(); ++n) {
+        // One connection's backlog never holds back the others.
+        if (n == MAX_ANFRAGEN_JE_RUNDE) {
+            plane_fortsetzung(Index);
+            return;
+        }
+        const QString msg = aus_cp1252(v.eingang.first());
+        if (bremst(msg, Index))
+            return;
+        v.eingang_bytes -= v.eingang.takeFirst().size();
         v.in_arbeit = true;
         laufend = std::make_shared<Auftrag>(Auftrag{Index, v.kennung});
-        verarbeite_nachricht(aus_cp1252(v.eingang.takeFirst()), Index);
+        verarbeite_nachricht(msg, Index);
         const AuftragZeiger a = std::exchange(laufend, nullptr);
         if (a->offen > 0)
             return;
@@ -238,6 +276,59 @@ void Form3::arbeite(int16_t Index)
             schritt();
         v.in_arbeit = false;
     }
+    // The queue has room again for what the socket held back.
+    if (!v.in_arbeit && !v.gebremst && v.socket && v.socket->bytesAvailable() > 0)
+        plane_fortsetzung(Index);
+}
+
+void Form3::plane_fortsetzung(int16_t Index)
+{
+    Verbindung& v = verbindungen[Index];
+    if (v.fortsetzung)
+        return;
+    v.fortsetzung = true;
+    QMetaObject::invokeMethod(this, [this, Index, kennung = v.kennung] { weiter(Index, kennung); },
+                              Qt::QueuedConnection);
+}
+
+// Connection Index goes on in a later round: it reads what waits, then handles its requests.
+void Form3::weiter(int16_t Index, uint64_t kennung)
+{
+    if (!lebt(Index, kennung))
+        return;
+    verbindungen[Index].fortsetzung = false;
+    lies(Index);
+    arbeite(Index);
+}
+
+// A password request of an address whose last checks failed waits its time,
+// as a timer; the connection's later requests wait behind it, no other's do.
+bool Form3::bremst(const QString& msg, int16_t Index)
+{
+    const QString wort = schluesselwort(msg);
+    if (wort != wort::LOGIN && wort != wort::PW_NEU && wort != wort::NEUES_PASSWORT)
+        return false;
+    Verbindung& v = verbindungen[Index];
+    const qint64 warten = bremse.wartezeit_ms(v.adresse, laufzeit.elapsed());
+    if (warten <= 0)
+        return false;
+    v.gebremst = true;
+    QTimer::singleShot(std::chrono::milliseconds(warten), this, [this, Index, kennung = v.kennung] {
+        if (!lebt(Index, kennung))
+            return;
+        verbindungen[Index].gebremst = false;
+        weiter(Index, kennung);
+    });
+    return true;
+}
+
+void Form3::passwort_geprueft(int16_t Index, bool richtig)
+{
+    const QString& adresse = verbindungen[Index].adresse;
+    if (richtig)
+        bremse.erfolg(adresse);
+    else
+        bremse.fehlschlag(adresse, laufzeit.elapsed());
 }
 
 void Form3::nach_versand(std::function<void()> schritt)
@@ -282,6 +373,7 @@ void Form3::erledige()
 // anything for too long, is closed, so that it never holds back the others.
 void Form3::pruefe_grenzen()
 {
+    bremse.vergiss_alte(laufzeit.elapsed());
     for (int16_t i = 1; i <= anz_sockets; ++i) {
         const Verbindung& v = verbindungen[i];
         if (sitzungen[i].belegt != -1)
@@ -311,8 +403,11 @@ void Form3::verarbeite_nachricht(const QString& msg, int16_t Index)
         const QString name = anfrage.name.left(MAX_TEXT), zusatz = anfrage.zusatz.left(MAX_TEXT);
         if (!ist_sauber(name, Zeilen::verboten) || !ist_sauber(zusatz, Zeilen::verboten))
             return;  // it would break the connection list
-        sitzungen[Index].rechnername = name;
-        sitzungen[Index].zusatz = zusatz;
+        SitzungsDaten& s = sitzungen[Index];
+        if (s.rechnername != name || s.zusatz != zusatz)
+            clients_geaendert();
+        s.rechnername = name;
+        s.zusatz = zusatz;
         hole_anz_clients();
         break;
     }
@@ -389,8 +484,10 @@ void Form3::schliesse_verbindung(int16_t Index)
     s.login_nr = -1;
     s.darf_fremdsehen = 0;
     s.darf_einstellen = 0;
+    clients_geaendert();
     Verbindung& v = verbindungen[Index];
     v.eingang.clear();
+    v.eingang_bytes = 0;
     v.ausgang.setze_geraet(nullptr);  // ends every wait for this connection
     fortschritt(Index);
     v.empfangs_puffer.clear();
@@ -398,25 +495,41 @@ void Form3::schliesse_verbindung(int16_t Index)
         v.socket->abort();
 }
 
+// The list is a snapshot: built once per change, and a workstation that has
+// not been handed the previous one yet gets only the newest in its place.
 void Form3::hole_anz_clients()
 {
-    QList<ClientZeile> zeilen;
-    for (int16_t i = 1; i <= anz_sockets; ++i) {
-        const SitzungsDaten& s = sitzungen[i];
-        if (s.belegt == -1 && !s.rechnername.isEmpty())
-            zeilen.append({s.rechnername, s.zusatz, s.bemerkung});
+    if (anz_sockets < 1)
+        return;
+    if (clients_cache.isEmpty()) {
+        QList<ClientZeile> zeilen;
+        for (int16_t i = 1; i <= anz_sockets; ++i) {
+            const SitzungsDaten& s = sitzungen[i];
+            if (s.belegt == -1 && !s.rechnername.isEmpty())
+                zeilen.append({s.rechnername, s.zusatz, s.bemerkung});
+        }
+        clients_cache = in_stuecke(nach_cp1252(baue_alle_clients(zeilen)), STUECK_SERVER);
     }
-    Server_SendMessage(baue_alle_clients(zeilen), -1, -1);
+    sende_teile(clients_cache, -1, -1, Sendeschlange::clients_liste);
 }
 
+// A snapshot as well, built once per group.
 void Form3::sende_user_liste()
 {
+    QList<std::pair<QString, QList<QByteArray>>> listen;
     for (int16_t i = 1; i <= anz_sockets; ++i) {
-        QList<UserZeile> zeilen;
-        for (int16_t j = 1; j <= anz_sockets; ++j)
-            if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, sitzungen[i].gruppe))
-                zeilen.append({sitzungen[j].benutzer, sitzungen[j].zusatz});
-        Server_SendMessage(baue_user(zeilen), i, -1);
+        const QString& gruppe = sitzungen[i].gruppe;
+        auto liste = std::find_if(listen.begin(), listen.end(),
+                                  [&](const auto& l) { return gleich_ohne_gross_klein(l.first, gruppe); });
+        if (liste == listen.end()) {
+            QList<UserZeile> zeilen;
+            for (int16_t j = 1; j <= anz_sockets; ++j)
+                if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, gruppe))
+                    zeilen.append({sitzungen[j].benutzer, sitzungen[j].zusatz});
+            listen.append({gruppe, in_stuecke(nach_cp1252(baue_user(zeilen)), STUECK_SERVER)});
+            liste = listen.end() - 1;
+        }
+        sende_teile(liste->second, i, -1, Sendeschlange::user_liste);
     }
 }
 
@@ -449,7 +562,7 @@ void Form3::Server_SendMessage(const QString& Message, int16_t Index, int16_t ab
 // Queues the hand-overs for every recipient at once. The current request waits
 // for the recipients that were idle; one still busy with an earlier message
 // gets this one behind it without being waited for.
-void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index)
+void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index, Sendeschlange::Art art)
 {
     const int16_t von = Index < 0 ? 1 : Index;
     const int16_t bis = Index < 0 ? anz_sockets : std::min(Index, anz_sockets);
@@ -459,7 +572,7 @@ void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t a
         Verbindung& v = verbindungen[i];
         const bool frei = v.ausgang.leer();
         // A recipient that is gone is skipped; the others still get the message.
-        const uint64_t marke = v.ausgang.reihe_ein(teile);
+        const uint64_t marke = v.ausgang.reihe_ein(teile, art);
         if (laufend && frei && marke != 0 && !v.ausgang.ist_gesendet(marke)) {
             v.warter.append({marke, laufend});
             ++laufend->offen;

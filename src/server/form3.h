@@ -10,9 +10,11 @@
 #include "server/anfragen.h"
 #include "server/brettspeicher.h"
 #include "server/datenbank.h"
+#include "server/passwortbremse.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +46,13 @@ struct SitzungsDaten {
 constexpr int MAX_VERBINDUNGEN = 200;
 // A request is a few KB; a connection whose unfinished message grows beyond this is closed.
 constexpr qsizetype MAX_EMPFANGS_PUFFER = 1 << 20;
+// Requests received but not handled yet, per connection: past either bound the
+// socket is not read until they drain, and TCP holds the rest back.
+constexpr qsizetype MAX_EINGANG_ANFRAGEN = 64;
+constexpr qsizetype MAX_EINGANG_BYTES = 64 << 10;
+// Requests of one connection handled in one round of the event loop; the rest
+// follow in later rounds, after the other connections have had theirs.
+constexpr int MAX_ANFRAGEN_JE_RUNDE = 8;
 
 // What one workstation may hold back before its connection is closed: bytes the
 // socket has not taken yet (a dozen boards), and time in which nothing of a
@@ -104,6 +113,7 @@ public:
     void sende_alle_mitarbeiter(int16_t index);
 
     Sendegrenzen grenzen;
+    Passwortbremse bremse;
 
     // State, named as the program names it.
     Gemeinsam& gemeinsam;
@@ -132,9 +142,13 @@ private:
     struct Verbindung {
         QPointer<QTcpSocket> socket;
         uint64_t kennung = 0;
+        QString adresse;            // the peer's, for the password delay
         QByteArray empfangs_puffer;
         QList<QByteArray> eingang;  // requests waiting, in arrival order
+        qsizetype eingang_bytes = 0;
         bool in_arbeit = false;     // one of its requests is running or waiting for its sends
+        bool gebremst = false;      // its next request is a password request put off by the delay
+        bool fortsetzung = false;   // weiter() is queued for it
         Sendeschlange ausgang;
         QList<std::pair<uint64_t, AuftragZeiger>> warter;  // ascending marks of ausgang
     };
@@ -143,10 +157,16 @@ private:
     void verbindung_angefragt();
     void nimm_an(QTcpSocket* neu);
     void daten_angekommen(int16_t Index, uint64_t kennung);
+    void lies(int16_t Index);
+    void weiter(int16_t Index, uint64_t kennung);
+    void plane_fortsetzung(int16_t Index);
+    bool bremst(const QString& msg, int16_t Index);
+    void passwort_geprueft(int16_t Index, bool richtig);
     void verbindung_zu(int16_t Index, uint64_t kennung);
     void schliesse_verbindung(int16_t Index);
     void sende_user_liste();
-    void sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index);
+    void sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index,
+                     Sendeschlange::Art art = Sendeschlange::nachricht);
     void arbeite(int16_t Index);
     void fortschritt(int16_t Index);
     void erledige();
@@ -164,6 +184,8 @@ private:
     // The board message is built once per change of the board and shared by every login.
     const QList<QByteArray>& brett_teile();
     void brett_geaendert() { brett_cache.clear(); }
+    // The same for the connection list.
+    void clients_geaendert() { clients_cache.clear(); }
 
     QString ordner_datei(const QString& name) const;
 
@@ -176,4 +198,7 @@ private:
     int offene_uebergaben = 0;           // hand-overs that requests wait for
     QTimer waechter;                     // closes connections past their bounds
     QList<QByteArray> brett_cache;
+    QList<QByteArray> clients_cache;
+    QElapsedTimer laufzeit;              // the password delay's clock
+    bool verlauf_gemeldet = false;       // lost history lines were reported in a box
 };

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -26,17 +28,34 @@ bool ist_monatsname(const QString& name)
 
 }  // namespace
 
+// The status change stands whatever happens here; a line that cannot be
+// written is lost, and the server's operator is told of each one.
 void Form3::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, const QString& zeit, int16_t status)
 {
     QDir ordner(gemeinsam.programm_ordner);
-    if (!ordner.exists(VERLAUF_ORDNER) && !ordner.mkdir(VERLAUF_ORDNER))
-        return;
     const QDate heute = jetzt.date();
-    QFile datei(ordner.filePath(QStringLiteral("%1/%2-%3.dat").arg(VERLAUF_ORDNER).arg(heute.year()).arg(heute.month())));
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+    const QString pfad = ordner.filePath(QStringLiteral("%1/%2-%3.dat").arg(VERLAUF_ORDNER).arg(heute.year()).arg(heute.month()));
     const QString zeile = login + g_trenner + zeit + g_trenner + QString::number(status);
-    datei.write(nach_cp1252(zeile) + "\r\n");
+    QString grund;
+    if (!ordner.exists(VERLAUF_ORDNER) && !ordner.mkdir(VERLAUF_ORDNER))
+        grund = QStringLiteral("der Ordner %1 l\u00E4sst sich nicht anlegen").arg(VERLAUF_ORDNER);
+    else if (haenge_zeile_an(pfad, nach_cp1252(zeile) + "\r\n", grund)) {
+        verlauf_gemeldet = false;
+        return;
+    }
+    std::fprintf(stderr, "Tablomat: Verlaufszeile nicht geschrieben (%s): %s: %s\n",
+                 qPrintable(QDir::toNativeSeparators(pfad)), qPrintable(grund), qPrintable(QString(zeile).replace(QChar(9), u' ')));
+    if (std::exchange(verlauf_gemeldet, true))
+        return;
+    // Shown from the event loop: the request that wrote the line goes on meanwhile.
+    const QString text = QStringLiteral("Der Verlauf %1 l\u00E4sst sich nicht beschreiben: %2\r\n"
+                                        "Statuswechsel fehlen im Verlauf, bis er sich wieder beschreiben l\u00E4sst. "
+                                        "Bitte Schreibrecht und freien Platz pr\u00FCfen.")
+                             .arg(QDir::toNativeSeparators(pfad), grund);
+    QMetaObject::invokeMethod(this, [this, text] {
+        if (meldung)
+            meldung(text);
+    }, Qt::QueuedConnection);
 }
 
 void Form3::hole_verlauf(const QString& msg, int16_t index)

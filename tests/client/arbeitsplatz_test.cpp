@@ -744,12 +744,44 @@ TEST(Verbindung, WaehrendEinerMeldungGehtEsWeiter)
     r.sende_roh(A + "LOGIN_DOPPELT" + E + A + "HIER_VERLAUF\t1" + E);
     ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung zu")) == 2; }));
     // Each box opens once its message is handled; the messages behind it are
-    // handled while it is open, and the second box opens above the first.
+    // handled while it is open, and the second box opens once the first is closed.
     EXPECT_EQ(s->ui.aufrufe, (QStringList{
         "zeige_verlauf HIER_VERLAUF\t1", "meldung Login wird schon verwendet", "zeige_statusliste",
-        "zeige_verlauf HIER_VERLAUF\t2", QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"),
-        "meldung zu", "meldung zu"}));
+        "zeige_verlauf HIER_VERLAUF\t2", "meldung zu",
+        QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"), "meldung zu"}));
     EXPECT_EQ(s->gemeinsam.status_liste[0].Name, QStringLiteral("x"));
+}
+
+// A server that sends box after box: one box at a time, never one inside
+// another's loop, and a text that is already waiting is not queued again.
+TEST(Verbindung, MeldungenEineNachDerAnderen)
+{
+    RohServer r;
+    auto s = std::make_unique<Station>(r.port(), LOKAL);
+    s->verbinde();
+    ASSERT_TRUE(r.warte_auf(1));
+    s->ui.modal_ms = 100;
+    // The rest arrives while the first box is open.
+    s->ui.bei_meldung = [&](const QString&) {
+        if (s->ui.anzahl(QStringLiteral("meldung")) > 1)
+            return;
+        QByteArray flut;
+        for (int i = 0; i < 2000; ++i)
+            flut += A + "LOGIN_DOPPELT" + E;
+        r.sende_roh(flut + A + "HIER_KEIN_VERLAUF" + E + A + "LOGIN_DOPPELT" + E + A + "NEUE_MSN\tende" + E);
+    };
+    r.sende_roh(A + "LOGIN_DOPPELT" + E);
+    ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("ende"); }));
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung zu")) == 3; }));
+    pumpe_fuer(300);
+    QStringList boxen;
+    for (const QString& a : s->ui.aufrufe)
+        if (a.startsWith(QStringLiteral("meldung")))
+            boxen.append(a);
+    const QString doppelt = QStringLiteral("meldung Login wird schon verwendet");
+    EXPECT_EQ(boxen, (QStringList{doppelt, "meldung zu", doppelt, "meldung zu",
+                                  QStringLiteral("meldung Keine Eintr\u00E4ge f\u00FCr gew\u00E4hlten Monat"),
+                                  "meldung zu"}));
 }
 
 struct Meldungsfall {

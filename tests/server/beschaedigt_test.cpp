@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Dateien, Beschaedigt, testing::Values(
 struct Anlagefall {
     const char* name;
     std::function<void(const QString& datei)> vorher;
+    QString befund;  // what the box says the file was
 };
 void PrintTo(const Anlagefall& fall, std::ostream* os) { *os << fall.name; }
 
@@ -148,7 +149,8 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     server.meldung = [&](const QString& text) { meldungen.append(text); };
     ASSERT_TRUE(server.starte());
     ASSERT_EQ(meldungen.size(), 1);
-    EXPECT_TRUE(meldungen[0].contains(QStringLiteral("neu angelegt"))) << meldungen[0].toStdString();
+    EXPECT_TRUE(meldungen[0].contains(QStringLiteral(" war ") + GetParam().befund + QStringLiteral(" und wurde neu angelegt")))
+        << meldungen[0].toStdString();
 
     Gegenstelle g(server.port());
     g.sende(QStringLiteral("LOGIN\t\t\t1"));
@@ -164,8 +166,8 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dateien, Angelegt, testing::Values(
-    Anlagefall{"fehlt", [](const QString&) {}},
-    Anlagefall{"null_bytes", [](const QString& datei) { schreibe_datei(datei, {}); }}),
+    Anlagefall{"fehlt", [](const QString&) {}, QStringLiteral("nicht vorhanden")},
+    Anlagefall{"null_bytes", [](const QString& datei) { schreibe_datei(datei, {}); }, QStringLiteral("leer")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Schreibfall {

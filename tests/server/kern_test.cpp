@@ -3,6 +3,7 @@
 #include "brett_daten.h"
 
 #include <QTcpSocket>
+#include <algorithm>
 #include <QTimer>
 
 namespace {
@@ -134,6 +135,84 @@ TEST(Kern, VerbindungenKommenUndGehenInSchuben)
     beobachter->vergiss();
     beobachter->sende(QStringLiteral("HIER_MEIN_NAME\tnoch da"));
     EXPECT_FALSE(beobachter->erwarte(QStringLiteral("ALLE_CLIENTS"), 20000).isEmpty());
+}
+
+// A peer whose reading the test switches off and on; it logs in as the
+// administrator to a board of about 20 MB, more than the socket buffers hold,
+// so that everything sent to it after the board waits in the server.
+struct Zaeher {
+    QTcpSocket socket;
+    QByteArray puffer;
+    QStringList empfangen;
+
+    explicit Zaeher(BrettUmgebung& u)
+    {
+        for (MitarbeiterDaten& m : u.server->db_mitarbeiter)
+            m.Notiz = QString(2500, QChar('n'));
+        u.server->letztes_objekt = ANZ_PLAETZE - 1;
+        u.server->grenzen.max_stillstand_ms = 60000;
+        socket.setReadBufferSize(1);
+        socket.connectToHost(QStringLiteral("127.0.0.1"), u.port());
+        EXPECT_TRUE(warte_bis([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.write(g_msg_anfang + "LOGIN\t\t\t1" + g_msg_ende);
+    }
+    void lies_wieder()
+    {
+        socket.setReadBufferSize(0);
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { lies(); });
+        lies();
+    }
+    void lies()
+    {
+        puffer += socket.readAll();
+        empfangen += nimm_nachrichten(puffer);
+    }
+    bool hat(const QString& anfang) const
+    {
+        return std::any_of(empfangen.begin(), empfangen.end(), [&](const QString& p) { return p.startsWith(anfang); });
+    }
+};
+
+// The connection list is a snapshot: a workstation that has not been handed
+// the previous one gets the newest in its place, not one list per change.
+TEST(Kern, VerbindungslisteWirdErsetztNichtAngehaengt)
+{
+    BrettUmgebung u;
+    auto andere = u.verbinde();
+    Zaeher zaeh(u);
+    ASSERT_TRUE(warte_bis([&] { return u.server->server_sendet() == -1; }));
+    for (int i = 0; i < 100; ++i)
+        andere->sende(QStringLiteral("HIER_MEIN_NAME\tname%1").arg(i));
+    ASSERT_TRUE(warte_bis([&] {
+        const QStringList listen = andere->mit_wort(QStringLiteral("ALLE_CLIENTS"));
+        return !listen.isEmpty() && listen.last().contains(QStringLiteral("name99 - "));
+    }, 10000));
+    zaeh.lies_wieder();
+    ASSERT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("ALLE_CLIENTS\tname99 - ")); }, 20000));
+    pumpe_fuer(50);
+    const auto login = std::find_if(zaeh.empfangen.begin(), zaeh.empfangen.end(),
+                                    [](const QString& p) { return p.startsWith(QStringLiteral("LOGIN_STATUS\t0\t")); });
+    ASSERT_NE(login, zaeh.empfangen.end());
+    EXPECT_EQ(QStringList(login + 1, zaeh.empfangen.end()), QStringList{QStringLiteral("ALLE_CLIENTS\tname99 -  - \r\n")});
+}
+
+// What a connection sends faster than it is served waits in TCP, not in the
+// server's memory, and none of it is lost.
+TEST(Kern, EingangEinerVerbindungIstBegrenzt)
+{
+    BrettUmgebung u;
+    Zaeher zaeh(u);
+    ASSERT_TRUE(warte_bis([&] { return u.server->server_sendet() == -1; }));
+    const QByteArray name = g_msg_anfang + "HIER_MEIN_NAME\t" + QByteArray(255, 'n') + g_msg_ende;
+    QByteArray viele;
+    while (viele.size() < (16 << 20))
+        viele += name;
+    zaeh.socket.write(viele + g_msg_anfang + "HIER_MEIN_NAME\tfertig" + g_msg_ende);
+    pumpe_fuer(1000);
+    EXPECT_GT(zaeh.socket.bytesToWrite(), 8 << 20);
+    zaeh.lies_wieder();
+    EXPECT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("ALLE_CLIENTS\tfertig -  - ")); }, 60000));
+    EXPECT_EQ(u.server->sitzungen[1].rechnername, QStringLiteral("fertig"));
 }
 
 }  // namespace

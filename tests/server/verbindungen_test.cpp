@@ -4,6 +4,7 @@
 #include "server_umgebung.h"
 
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -351,6 +352,35 @@ TEST(Verbindungen, BelegterPortWirdGemeldet)
     EXPECT_TRUE(gemeldet[0].startsWith(QStringLiteral("Server Fehler: ")));
 }
 
+// The bounds on what waits for a workstation hold from the start, also while
+// the start's box about the new database waits for its OK.
+TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
+{
+    QTemporaryDir ordner;
+    Gemeinsam g;
+    g.programm_ordner = ordner.path();
+    g.g_port = 0;
+    g.g_adresse = QHostAddress::LocalHost;
+    Form3 server(g);
+    server.grenzen.max_stillstand_ms = 300;
+    bool geschlossen = false;
+    server.meldung = [&](const QString&) {
+        // A board of about 20 MB to a workstation that reads nothing, while the box is open.
+        for (MitarbeiterDaten& m : server.db_mitarbeiter)
+            m.Notiz = QString(2500, QChar('n'));
+        server.letztes_objekt = ANZ_PLAETZE - 1;
+        QTcpSocket stumm;
+        stumm.setReadBufferSize(1);
+        stumm.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        ASSERT_TRUE(warte_bis([&] { return stumm.state() == QAbstractSocket::ConnectedState; }));
+        ASSERT_TRUE(warte_bis([&] { return server.sitzungen.value(1).belegt == -1; }));
+        stumm.write(A + "LOGIN\t\t\t1" + E);
+        geschlossen = warte_bis([&] { return server.sitzungen.value(1).belegt == 0; }, 10000);
+    };
+    ASSERT_TRUE(server.starte());
+    EXPECT_TRUE(geschlossen);
+}
+
 TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
 {
     ServerUmgebung u;
@@ -372,6 +402,7 @@ TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
 TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
 {
     ServerUmgebung u;
+    u.server->bremse.erste_ms = 0;  // only the framing counts here, not the guessing
     auto viele = u.verbinde();
     QByteArray alle;
     const QByteArray eine = A + "NEUES_PASSWORT\tfalsch\tneu" + E;

@@ -157,4 +157,39 @@ TEST(VerlaufSchreiben, OhneSchreibbarenOrdnerGiltDerStatusTrotzdem)
     EXPECT_EQ(lies_datei(pfad), QByteArray("kein Ordner"));
 }
 
+// A full disk loses the lines written meanwhile, each one reported, the first
+// of a row of them in a box too; the file never holds a piece of a line.
+TEST(VerlaufSchreiben, VolleDiskVerliertGanzeZeilenUndMeldetSie)
+{
+    BrettUmgebung u;
+    u.belege({{.index = 3, .login = QStringLiteral("Anna"), .anzeige = QStringLiteral("A")}});
+    ASSERT_TRUE(QDir(u.ordner.path()).mkdir(QStringLiteral("Verlauf")));
+    const QString datei = u.verlauf_datei(QStringLiteral("2026-9"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), datei));
+    auto admin = u.als_admin();
+    auto andere = u.verbinde();
+    andere->vergiss();
+    u.meldungen.clear();
+    admin->sende(status_neu(3, 8));
+    admin->sende(status_neu(3, 9));
+    warte_auf_marke(*admin, {admin.get(), andere.get()});
+    ASSERT_TRUE(warte_bis([&] { return !u.meldungen.isEmpty(); }));
+    pumpe_fuer(50);
+    ASSERT_EQ(u.meldungen.size(), 1);
+    EXPECT_TRUE(u.meldungen[0].contains(QDir::toNativeSeparators(datei))) << u.meldungen[0].toStdString();
+    const QString text = QStringLiteral("NEUER_STATUS\t3\t%1\t") + TESTZEIT_TEXT + QStringLiteral("\tnotiz");
+    EXPECT_EQ(antworten(*andere), (QStringList{text.arg(8), text.arg(9)}));
+
+    // Room again: the next line is written as it should be, and a later loss is told again.
+    ASSERT_TRUE(QFile::remove(datei));
+    admin->sende(status_neu(3, 10));
+    warte_auf_marke(*admin, {admin.get()});
+    EXPECT_EQ(lies_datei(datei), QByteArray("Anna\t03.09.2026 08:05\t10\r\n"));
+    ASSERT_TRUE(QFile::remove(datei));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), datei));
+    admin->sende(status_neu(3, 11));
+    warte_auf_marke(*admin, {admin.get()});
+    EXPECT_TRUE(warte_bis([&] { return u.meldungen.size() == 2; }));
+}
+
 }  // namespace
