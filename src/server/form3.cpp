@@ -229,7 +229,7 @@ void Form3::arbeite(int16_t Index)
     Verbindung& v = verbindungen[Index];
     while (!v.in_arbeit && !v.eingang.isEmpty()) {
         v.in_arbeit = true;
-        laufend = std::make_shared<Auftrag>(Auftrag{Index, v.kennung});
+        laufend = std::make_shared<Auftrag>(Auftrag{Index, v.kennung, 0, {}});
         verarbeite_nachricht(aus_cp1252(v.eingang.takeFirst()), Index);
         const AuftragZeiger a = std::exchange(laufend, nullptr);
         if (a->offen > 0)
