@@ -550,6 +550,6 @@ void Form1::zeige_verlauf(const QString& payload)
 {
     // An answer may come while no history window exists: it is drawn into a new one.
     if (!form6)
-        form6 = std::make_unique<Form6>(client, g_auswahl, meldungen, this);
+        form6 = new Form6(client, g_auswahl, meldungen, this);
     form6->LoadApps(payload);
 }

@@ -110,7 +110,7 @@ public:
     // The settings window while it is open.
     QPointer<Form2> form2;
     // The history window while it exists: created on first use, gone when closed.
-    std::unique_ptr<Form6> form6;
+    QPointer<Form6> form6;
 
     // Controls, named as the program names them.
     QFrame* topLabel;

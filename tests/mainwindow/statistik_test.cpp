@@ -104,7 +104,7 @@ TEST_F(Statistik, AntwortOhneFensterKommtInEinNeues)
     // Created, not loaded: it asks nothing until "Statistik" shows it.
     EXPECT_EQ(gesendet(*f, roh), QStringList());
 
-    Form6* vorher = f->form6.get();
+    Form6* vorher = f->form6.data();
     QStringList beim_zeigen;
     EXPECT_EQ(statistik([&](Form6&) { beim_zeigen = gesendet(*f, roh); }), vorher);
     ASSERT_EQ(beim_zeigen.size(), 1);
