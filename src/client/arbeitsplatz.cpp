@@ -45,8 +45,8 @@ QList<QByteArray> schneide_antworten(QByteArray& puffer, const QByteArray& chunk
     return nachrichten;
 }
 
-Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, QObject* parent)
-    : QObject(parent), gemeinsam(g), ui(o),
+Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, Programmsteuerung& p, QObject* parent)
+    : QObject(parent), gemeinsam(g), ui(o), programm(p),
       tageszeit([this] { return float(uhr.jetzt().time().msecsSinceStartOfDay()) / 1000.0f; })
 {
     timer.setInterval(1);
@@ -173,10 +173,10 @@ void Arbeitsplatz::verbinde_server()
                                   "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
         ui.zeige_einstellungen();
         if (einstellungen.ist_server()) {
-            if (!ui.lokaler_server_laeuft())
-                ui.starte_lokalen_server();
-        } else if (ui.lokaler_server_laeuft()) {
-            ui.stoppe_lokalen_server();
+            if (!programm.lokaler_server_laeuft())
+                programm.starte_lokalen_server();
+        } else if (programm.lokaler_server_laeuft()) {
+            programm.stoppe_lokalen_server();
         }
     }
     // The address just stored in the settings window is used at once.

@@ -5,6 +5,7 @@
 
 #include "client/einstellungen.h"
 #include "client/oberflaeche.h"
+#include "client/programmsteuerung.h"
 #include "common/gemeinsam.h"
 #include "common/sendeschlange.h"
 #include "common/typen.h"
@@ -36,7 +37,7 @@ constexpr qsizetype MAX_ANTWORT_PUFFER = qsizetype(16) << 20;
 class Arbeitsplatz : public QObject {
     Q_OBJECT
 public:
-    Arbeitsplatz(Gemeinsam& gemeinsam, Oberflaeche& oberflaeche, QObject* parent = nullptr);
+    Arbeitsplatz(Gemeinsam& gemeinsam, Oberflaeche& oberflaeche, Programmsteuerung& programm, QObject* parent = nullptr);
     ~Arbeitsplatz() override;
 
     void starte_timer();   // the 1 ms timer that drives the watchdog
@@ -53,6 +54,7 @@ public:
 
     Gemeinsam& gemeinsam;
     Oberflaeche& ui;
+    Programmsteuerung& programm;
     Einstellungen einstellungen;
     QTcpSocket Winsock1;
     // One ISDN event per watchdog run. It calls fertig once the event is done,

@@ -1,5 +1,6 @@
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/programm.h"
 #include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "dialogs/eingabe.h"
@@ -94,18 +95,10 @@ int teile(int a, int b) { return a / b; }
 
 }  // namespace
 
-Form1::Form1(const QString& programm_ordner, QWidget* parent)
-    : QWidget(parent), programm(programm_ordner, *this, meldungen), gemeinsam(programm.gemeinsam),
-      client(programm.client)
+Form1::Form1(Programm& p, QWidget* parent)
+    : QWidget(parent), programm(p), gemeinsam(p.gemeinsam), client(p.client)
 {
     baue_fenster();
-    programm.isdn.zeige_zeile = [this](const QString& zeile) { grid_Debug->neue_zeile(zeile, 1); };
-}
-
-Form1::~Form1()
-{
-    if (gemeinsam.g_ende == 0)
-        Form_QueryUnload();
 }
 
 void Form1::baue_fenster()

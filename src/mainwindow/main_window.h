@@ -7,7 +7,6 @@
 #include "client/brett_zeichnung.h"
 #include "client/oberflaeche.h"
 #include "common/gemeinsam.h"
-#include "mainwindow/programm.h"
 #include "widgets/gfx_frame.h"
 #include "widgets/meldung.h"
 
@@ -26,13 +25,14 @@ class QListWidget;
 class QPushButton;
 class Form2;
 class Form6;
+class Programm;
 class SevGrid;
 
 class Form1 : public QWidget, public Oberflaeche {
     Q_OBJECT
 public:
-    explicit Form1(const QString& programm_ordner, QWidget* parent = nullptr);
-    ~Form1() override;
+    // The window of the program that builds it.
+    explicit Form1(Programm& programm, QWidget* parent = nullptr);
 
     // Start-up, once per run.
     void Form_Load();
@@ -74,11 +74,6 @@ public:
     void List_zeilen_Click(int position);
     void List1_Click(int position);
 
-    // The local server, as the program runs it.
-    void starte_lokalen_server() override { programm.starte_lokalen_server(); }
-    void stoppe_lokalen_server() override { programm.stoppe_lokalen_server(); }
-    bool lokaler_server_laeuft() const override { return programm.lokaler_server_laeuft(); }
-
     // What the workstation shows through this window.
     void meldung(const QString& text) override;
     void zeige_server_farbe(int32_t farbe) override;
@@ -96,7 +91,7 @@ public:
     // This window's message boxes; the dialogs it opens use them too.
     Meldungsdienst meldungen;
     // The running program; the window shows its workstation.
-    Programm programm;
+    Programm& programm;
     Gemeinsam& gemeinsam;
     Arbeitsplatz& client;
     Brettansicht ansicht;

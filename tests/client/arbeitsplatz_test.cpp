@@ -31,7 +31,7 @@ struct Station {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
     Aufzeichnung ui;
-    Arbeitsplatz a{gemeinsam, ui};
+    Arbeitsplatz a{gemeinsam, ui, ui};
 
     explicit Station(uint16_t port = 0, const QString& server_ip = {})
     {
@@ -832,7 +832,7 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
     lege_an(u, {19, QStringLiteral("mallory"), QStringLiteral("m"), QStringLiteral("Mallory"), 0});
     Aufzeichnung ui;
     u.gemeinsam.g_port = u.port();
-    Arbeitsplatz opfer(u.gemeinsam, ui);
+    Arbeitsplatz opfer(u.gemeinsam, ui, ui);
     QTemporaryDir ordner;
     opfer.einstellungen.setze_ordner(ordner.path());
     opfer.einstellungen.setze_server_ip(LOKAL);

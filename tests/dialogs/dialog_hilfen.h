@@ -5,6 +5,7 @@
 
 #include "client/arbeitsplatz.h"
 #include "client/oberflaeche.h"
+#include "client/programmsteuerung.h"
 #include "common/protokoll.h"
 #include "test_hilfen.h"
 #include "widgets/farbdialog.h"
@@ -18,8 +19,8 @@
 #include <functional>
 #include <vector>
 
-// A main window that notes what the workstation asks of it.
-struct Hauptfenster : Oberflaeche {
+// A main window that notes what the workstation asks of it, in a program without a local server.
+struct Hauptfenster : Oberflaeche, Programmsteuerung {
     QStringList aufrufe;
     QString login_text;
     void meldung(const QString& text) override { aufrufe.append(QStringLiteral("meldung ") + text); }
@@ -78,7 +79,7 @@ struct Platz {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
     Hauptfenster ui;
-    Arbeitsplatz a{gemeinsam, ui};
+    Arbeitsplatz a{gemeinsam, ui, ui};
 
     explicit Platz(uint16_t port = 0)
     {

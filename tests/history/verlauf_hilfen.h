@@ -81,7 +81,7 @@ protected:
     RohServer roh;
     Gemeinsam g;
     Aufzeichnung ui;
-    Arbeitsplatz client{g, ui};
+    Arbeitsplatz client{g, ui, ui};
     QDateTime jetzt{QDate(2026, 12, 15), QTime(15, 0)};
     Meldungsdienst dienst;
     // The window as the board opens it on a place; a test opens it on another with waehle().

@@ -26,7 +26,7 @@ protected:
         f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
         pumpe_fuer(20);
     }
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 // Whether an entry's text fits the list as its delegate draws it, margins included.

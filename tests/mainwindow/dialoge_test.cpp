@@ -116,7 +116,7 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
         form2->close();
     });
     f->client.pruefe_verbindung();
-    EXPECT_TRUE(f->lokaler_server_laeuft());
+    EXPECT_TRUE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->client.einstellungen.server_ip(), "localhost");
     EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
 }

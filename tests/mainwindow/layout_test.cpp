@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Groessen, Layout, testing::Values(
 class Fenster : public FensterTest {
 protected:
     void SetUp() override { f = neues_fenster(); }
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 TEST_F(Fenster, ZuKleinBehaeltDieGroessenUndSetztDieLagen)

@@ -76,7 +76,7 @@ protected:
         f->show();
         f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
     }
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 TEST_F(Seiten, WahlDerAnzahlenWirdGespeichert)

@@ -58,7 +58,7 @@ protected:
     }
 
     RohServer roh;
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
