@@ -62,10 +62,7 @@ public:
     std::function<void(std::function<void()> fertig)> capi_hole_nachricht;
     // The clock of the waits and of the ISDN call-back.
     Uhr uhr;
-    // Seconds since midnight, by uhr unless a test sets it.
-    std::function<float()> tageszeit;
 
-    int16_t client_sendet = 0;
     int16_t timer_aktiv = 0;
     float letzter_lauf = 0;
     int16_t verbinde_aktiv = 0;
@@ -85,6 +82,8 @@ public:
     QString g_eigenes_login;
 
 private:
+    // Seconds since midnight, by uhr.
+    float tageszeit() const;
     void uebernehme_mitarbeiter(const QStringList& f);
     void uebernehme_farben(const QStringList& f);
     void uebernehme_status(const QStringList& f);

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QDate TAG_NULL(1899, 12, 30);
-
 // The row of the selected item, -1 when none is selected.
 int gewaehlt(const QListWidget* liste)
 {

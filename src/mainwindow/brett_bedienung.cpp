@@ -146,7 +146,7 @@ void Form1::SonicClick1_Click(int k)
         return;
     }
     frame_status->hide();
-    const QDateTime jetzt = QDateTime::currentDateTime();
+    const QDateTime jetzt = client.uhr.jetzt();
     const QLocale ort;
     const QString zeit = ort.toString(jetzt.date(), QLocale::ShortFormat) + u' ' + ort.toString(jetzt.time(), QLocale::LongFormat);
     client.Client_SendMessage(baue_status_neu(g_auswahl, k, zeit, txt_info->text()));

@@ -169,5 +169,4 @@ private:
     void lege_zaehlliste_fest(bool spalten, int position);
     void oeffne_einstellungen();
     bool auf_der_seite(int32_t row, int32_t col) const;
-    bool im_resize = false;
 };

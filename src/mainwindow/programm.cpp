@@ -76,7 +76,6 @@ void Programm::beende()
     gemeinsam.g_ende = 1;
     client.schliesse_verbindung();
     client.stoppe_timer();
-    client.client_sendet = 0;
     if (client.einstellungen.capi_aktiv() == 1)
         isdn.capi_abmelden();
     if (lokaler_server_laeuft()) {

@@ -356,7 +356,6 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     EXPECT_EQ(f->gemeinsam.g_ende, 1);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->client.winsock_zustand(), sckClosed);
-    EXPECT_EQ(f->client.client_sendet, 0);
     EXPECT_FALSE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_TRUE(warte_bis([&] { return !peer.verbunden(); }));
