@@ -51,8 +51,6 @@ public:
     std::vector<Meldung> liste;
 };
 
-// A program folder with its settings file; its windows start there. The
-// timer is stopped after the start so that the tests run the watchdog themselves.
 // A program as main() builds it, held by the test through its window; reset()
 // ends it as the program's end does.
 class Programmlauf {
@@ -68,6 +66,8 @@ private:
     std::unique_ptr<Programm> programm;
 };
 
+// A program folder with its settings file; its windows start there. The
+// timer is stopped after the start so that the tests run the watchdog themselves.
 struct Programmordner {
     // An installed program: its board database is there already.
     Programmordner()

@@ -377,7 +377,8 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const uint16_t port = f->programm.form3->port();
+    const QPointer<Form3> server = f->programm.form3;
+    const uint16_t port = server->port();
     Gegenstelle admin(port);
     ASSERT_FALSE(admin.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
     admin.sende(QStringLiteral("LOGIN\t\t\t1"));
@@ -398,7 +399,8 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     }
     EXPECT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
     EXPECT_EQ(f->programm.form3, nullptr);
-    pumpe_fuer(50);  // the server is deleted from the event loop
+    // The server is deleted from the event loop.
+    EXPECT_TRUE(warte_bis([&] { return server.isNull(); }));
 }
 
 // ---------------------------------------------------------------------------
