@@ -539,6 +539,11 @@ QString Form1::login_feld() const
     return txt_login->text();
 }
 
+const Form6* Form1::verlaufsfenster() const
+{
+    return form6;
+}
+
 void Form1::zeige_verlauf(const QString& payload)
 {
     // An answer may come while no history window exists: it is drawn into a new one.

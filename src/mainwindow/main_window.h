@@ -94,18 +94,14 @@ public:
     Programm& programm;
     Gemeinsam& gemeinsam;
     Arbeitsplatz& client;
-    Brettansicht ansicht;
-    int16_t geladen = 0;
 
-    int32_t g_auswahl = 0;
-    int32_t g_zelle_maus = 0;
-    int32_t g_kopie_von = -1;
-    int32_t g_kopie_nach = -1;
-    int16_t ziehen = 0;
-    // The settings window while it is open.
-    QPointer<Form2> form2;
-    // The history window while it exists: created on first use, gone when closed.
-    QPointer<Form6> form6;
+    // The board's state, changed only by the window's own commands.
+    const Brettansicht& brettansicht() const { return ansicht; }
+    int32_t auswahl() const { return g_auswahl; }
+    int32_t kopie_von() const { return g_kopie_von; }
+    int32_t kopie_nach() const { return g_kopie_nach; }
+    bool zieht() const { return ziehen == 1; }
+    const Form6* verlaufsfenster() const;
 
     // Controls, named as the program names them.
     QFrame* topLabel;
@@ -157,6 +153,19 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* e) override;
 
 private:
+    Brettansicht ansicht;
+    int16_t geladen = 0;
+
+    int32_t g_auswahl = 0;
+    int32_t g_zelle_maus = 0;
+    int32_t g_kopie_von = -1;
+    int32_t g_kopie_nach = -1;
+    int16_t ziehen = 0;
+    // The settings window while it is open.
+    QPointer<Form2> form2;
+    // The history window while it exists: created on first use, gone when closed.
+    QPointer<Form6> form6;
+
     void baue_fenster();
     void baue_kopf();
     void baue_linke_spalte();

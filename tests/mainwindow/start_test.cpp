@@ -40,10 +40,10 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_TRUE(f->client.einstellungen.server_ip().isEmpty());
     EXPECT_FALSE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->programm.form3, nullptr);
-    EXPECT_EQ(f->ansicht.g_anz_spalten, 2);
-    EXPECT_EQ(f->ansicht.g_anz_zeilen, 5);
-    EXPECT_EQ(f->ansicht.g_anz_zellen, 10);
-    EXPECT_EQ(f->ansicht.g_seite, 0);
+    EXPECT_EQ(f->brettansicht().g_anz_spalten, 2);
+    EXPECT_EQ(f->brettansicht().g_anz_zeilen, 5);
+    EXPECT_EQ(f->brettansicht().g_anz_zellen, 10);
+    EXPECT_EQ(f->brettansicht().g_seite, 0);
     EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("2"));
     EXPECT_EQ(f->cmd_zeile_spalte[1]->text(), QString("5"));
     EXPECT_EQ(eintraege(f->List_spalten), QString("2 3 4 5 6 7 8 9 10").split(' '));
