@@ -2,26 +2,20 @@
 
 #include "common/protokoll.h"
 #include "common/text.h"
+#include "common/warten.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QTimer>
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 bool warte_bis(const std::function<bool()>& bedingung, int ms)
 {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
+    const Uhr uhr;
+    const int16_t kein_ende = 0;
+    warte_auf(bedingung, kein_ende, uhr, uhr.jetzt().addMSecs(ms));
+    return bedingung();
 }
 
 void pumpe_fuer(int ms)

@@ -11,7 +11,8 @@
 #include <ostream>
 #include <memory>
 
-// Pumps the event loop until bedingung holds or ms milliseconds have passed.
+// Waits on the event loop until bedingung holds or ms milliseconds have passed;
+// the condition is looked at after each event.
 bool warte_bis(const std::function<bool()>& bedingung, int ms = 5000);
 // Pumps the event loop for ms milliseconds.
 void pumpe_fuer(int ms);

@@ -1,5 +1,5 @@
 // Tablomat: the presence and status board. Nothing here but start-up.
-#include "mainwindow/main_window.h"
+#include "mainwindow/programm.h"
 #include "widgets/schrift.h"
 
 #include <QApplication>
@@ -24,8 +24,8 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(pfad))
         return 1;
 
-    Form1 fenster(pfad);
-    fenster.Form_Load();
-    fenster.show();
+    Programm programm(pfad);
+    programm.fenster.Form_Load();
+    programm.fenster.show();
     return app.exec();
 }

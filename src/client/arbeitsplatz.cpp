@@ -1,6 +1,7 @@
 #include "client/arbeitsplatz.h"
 
 #include "common/farbe.h"
+#include "common/log.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/warten.h"
@@ -8,7 +9,6 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -45,9 +45,8 @@ QList<QByteArray> schneide_antworten(QByteArray& puffer, const QByteArray& chunk
     return nachrichten;
 }
 
-Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, QObject* parent)
-    : QObject(parent), gemeinsam(g), ui(o),
-      tageszeit([this] { return float(uhr.jetzt().time().msecsSinceStartOfDay()) / 1000.0f; })
+Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, Programmsteuerung& p, QObject* parent)
+    : QObject(parent), gemeinsam(g), ui(o), programm(p)
 {
     timer.setInterval(1);
     connect(&timer, &QTimer::timeout, this, &Arbeitsplatz::timer_tick);
@@ -57,10 +56,7 @@ Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, QObject* parent)
         winsock_fehler = true;
         ausgang.setze_geraet(nullptr);
     });
-    connect(&Winsock1, &QTcpSocket::bytesWritten, this, [this] {
-        if (ausgang.geschrieben())
-            client_sendet = 0;
-    });
+    connect(&Winsock1, &QTcpSocket::bytesWritten, this, [this] { ausgang.geschrieben(); });
     connect(&Winsock1, &QTcpSocket::readyRead, this, [this] {
         // readyRead is not emitted again while this runs, and a handler may keep the
         // event loop running (a message box): what arrived meanwhile is read here.
@@ -91,6 +87,11 @@ int16_t Arbeitsplatz::winsock_zustand() const
     case QAbstractSocket::ClosingState: return sckClosing;
     }
     return sckError;
+}
+
+float Arbeitsplatz::tageszeit() const
+{
+    return float(uhr.jetzt().time().msecsSinceStartOfDay()) / 1000.0f;
 }
 
 void Arbeitsplatz::timer_tick()
@@ -173,10 +174,10 @@ void Arbeitsplatz::verbinde_server()
                                   "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
         ui.zeige_einstellungen();
         if (einstellungen.ist_server()) {
-            if (!ui.lokaler_server_laeuft())
-                ui.starte_lokalen_server();
-        } else if (ui.lokaler_server_laeuft()) {
-            ui.stoppe_lokalen_server();
+            if (!programm.lokaler_server_laeuft())
+                programm.starte_lokalen_server();
+        } else if (programm.lokaler_server_laeuft()) {
+            programm.stoppe_lokalen_server();
         }
     }
     // The address just stored in the settings window is used at once.
@@ -206,9 +207,7 @@ void Arbeitsplatz::Client_SendMessage(const QString& msg)
     const uint64_t marke = ausgang.reihe_ein(in_stuecke(nach_cp1252(msg), STUECK_CLIENT));
     if (!frei || ausgang.ist_gesendet(marke))
         return;  // gone out at once, or queued behind a message whose sender waits for it
-    client_sendet = -1;
     warte_auf([&] { return ausgang.ist_gesendet(marke); }, gemeinsam.g_ende, uhr);
-    client_sendet = 0;
 }
 
 void Arbeitsplatz::empfange_daten(const QByteArray& daten)
@@ -217,7 +216,7 @@ void Arbeitsplatz::empfange_daten(const QByteArray& daten)
         eingang.anhaengen(payload);
     if (puffer.size() > MAX_ANTWORT_PUFFER) {
         // No server message is that long; what follows up to the next start marker is dropped too.
-        std::fprintf(stderr, "Tablomat: Nachricht vom Server zu lang, verworfen\n");
+        qCWarning(tablomat_log, "Nachricht vom Server zu lang, verworfen");
         puffer.clear();
     }
     // The board, up to 1 MB, is read straight from its bytes; the rest as text.
@@ -233,7 +232,6 @@ void Arbeitsplatz::schliesse_verbindung()
 {
     if (Winsock1.state() != QAbstractSocket::UnconnectedState)
         Winsock1.abort();
-    client_sendet = 0;
 }
 
 void Arbeitsplatz::verarbeite_antwort(const QString& payload)

@@ -5,6 +5,7 @@
 
 #include "client/einstellungen.h"
 #include "client/oberflaeche.h"
+#include "client/programmsteuerung.h"
 #include "common/gemeinsam.h"
 #include "common/sendeschlange.h"
 #include "common/typen.h"
@@ -37,7 +38,7 @@ constexpr qsizetype MAX_ANTWORT_PUFFER = qsizetype(16) << 20;
 class Arbeitsplatz : public QObject {
     Q_OBJECT
 public:
-    Arbeitsplatz(Gemeinsam& gemeinsam, Oberflaeche& oberflaeche, QObject* parent = nullptr);
+    Arbeitsplatz(Gemeinsam& gemeinsam, Oberflaeche& oberflaeche, Programmsteuerung& programm, QObject* parent = nullptr);
     ~Arbeitsplatz() override;
 
     void starte_timer();   // the 1 ms timer that drives the watchdog
@@ -54,6 +55,7 @@ public:
 
     Gemeinsam& gemeinsam;
     Oberflaeche& ui;
+    Programmsteuerung& programm;
     Einstellungen einstellungen;
     QTcpSocket Winsock1;
     // One ISDN event per watchdog run. It calls fertig once the event is done,
@@ -61,10 +63,7 @@ public:
     std::function<void(std::function<void()> fertig)> capi_hole_nachricht;
     // The clock of the waits and of the ISDN call-back.
     Uhr uhr;
-    // Seconds since midnight, by uhr unless a test sets it.
-    std::function<float()> tageszeit;
 
-    int16_t client_sendet = 0;
     int16_t timer_aktiv = 0;
     float letzter_lauf = 0;
     int16_t verbinde_aktiv = 0;
@@ -84,6 +83,8 @@ public:
     QString g_eigenes_login;
 
 private:
+    // Seconds since midnight, by uhr.
+    float tageszeit() const;
     void uebernehme_mitarbeiter(QByteArrayView payload);
     void uebernehme_farben(const QStringList& f);
     void uebernehme_status(const QStringList& f);

@@ -1,6 +1,5 @@
-// What the workstation asks of the main window: its controls, its message
-// boxes and the sequences that start and stop the local server. The window
-// implements it; tests record the calls.
+// What the workstation asks of the main window: its controls and its message
+// boxes. The window implements it; tests record the calls.
 #pragma once
 
 #include <QString>
@@ -36,7 +35,4 @@ public:
 
     // First run without a server address: the settings window, modal.
     virtual void zeige_einstellungen() = 0;
-    virtual bool lokaler_server_laeuft() const = 0;
-    virtual void starte_lokalen_server() = 0;
-    virtual void stoppe_lokalen_server() = 0;
 };

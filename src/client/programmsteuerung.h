@@ -1,18 +1,13 @@
-// What the windows and dialogs may ask of the running program: its settings
-// and the local server. The program object implements it; the windows only
-// hold this interface.
+// What the workstation asks of the running program: the local board server,
+// which it starts and stops after the first run's settings window. The program
+// object implements it; tests record the calls.
 #pragma once
-
-class Einstellungen;
 
 class Programmsteuerung {
 public:
     virtual ~Programmsteuerung() = default;
 
-    virtual Einstellungen& einstellungen() = 0;
     virtual bool lokaler_server_laeuft() const = 0;
     virtual void starte_lokalen_server() = 0;
     virtual void stoppe_lokalen_server() = 0;
-    // After a settings window: the local server runs exactly when the stored role says so.
-    virtual void rolle_angleichen() = 0;
 };

@@ -5,4 +5,3 @@
 #include <QString>
 
 QString zeit_text(const QDateTime& zeitpunkt);
-inline QString zeit_text_jetzt() { return zeit_text(QDateTime::currentDateTime()); }

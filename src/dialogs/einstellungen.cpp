@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t GRAU_FREI = 8421504;  // &H808080, the colour of an empty place
-
 QLabel* neuer_text(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
 {
     QLabel* label = neu<QLabel>(eltern, name, l, o, b, h);
@@ -53,18 +51,11 @@ QCheckBox* neues_kaestchen(QWidget* eltern, const QString& name, const QString& 
     return box;
 }
 
-// Readable text on any colour.
-QColor schrift_auf(int32_t farbe)
-{
-    const QColor c = als_qcolor(farbe);
-    return c.red() * 299 + c.green() * 587 + c.blue() * 114 < 128000 ? Qt::white : Qt::black;
-}
-
 void setze_labelfarbe(QLabel* label, int32_t farbe)
 {
     setze_hintergrund(label, farbe);
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, schrift_auf(farbe));
+    p.setColor(QPalette::WindowText, schrift_auf(als_qcolor(farbe)));
     label->setPalette(p);
 }
 
@@ -124,7 +115,7 @@ void Form2::baue_farbseite(QWidget* seite)
         connect(cmd_fms_farbe[i], &QPushButton::clicked, this, [this, i] { cmd_fms_farbe_Click(i); });
     }
     cmd_fms_farbe[STATUS_FREI]->hide();
-    setze_feldfarbe(STATUS_FREI, GRAU_FREI);
+    setze_feldfarbe(STATUS_FREI, FARBE_GRAU);
     cmd_save_statusfarben = neuer_knopf(seite, QStringLiteral("cmd_save_statusfarben"), QStringLiteral("Speichern"),
                                         240, 4440, 1695, 495);
     connect(cmd_save_statusfarben, &QPushButton::clicked, this, &Form2::cmd_save_statusfarben_Click);
@@ -247,7 +238,7 @@ void Form2::setze_feldfarbe(int i, int32_t farbe)
 {
     QPalette p = status_text[i]->palette();
     p.setColor(QPalette::Base, als_qcolor(farbe));
-    p.setColor(QPalette::Text, schrift_auf(farbe));
+    p.setColor(QPalette::Text, schrift_auf(als_qcolor(farbe)));
     status_text[i]->setPalette(p);
 }
 

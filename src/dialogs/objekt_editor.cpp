@@ -34,7 +34,7 @@ int16_t flagge(const QCheckBox* box) { return box->checkState() == Qt::Checked ?
 
 }  // namespace
 
-Form4::Form4(Arbeitsplatz& c, const int32_t& auswahl, QWidget* parent) : QDialog(parent), client(c), g_auswahl(auswahl)
+Form4::Form4(Arbeitsplatz& c, int32_t auswahl, QWidget* parent) : QDialog(parent), client(c), g_auswahl(auswahl)
 {
     setObjectName(QStringLiteral("Form4"));
     hintergrund = richte_randlos_ein(this, QStringLiteral("\u00C4ndern"), QStringLiteral("Objekt-Daten \u00E4ndern"),

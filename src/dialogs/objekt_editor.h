@@ -17,8 +17,8 @@ class QPushButton;
 class Form4 : public QDialog {
     Q_OBJECT
 public:
-    // g_auswahl is the place selected on the board, read at the load and the save.
-    Form4(Arbeitsplatz& client, const int32_t& g_auswahl, QWidget* parent = nullptr);
+    // g_auswahl is the place selected on the board when the editor was opened.
+    Form4(Arbeitsplatz& client, int32_t g_auswahl, QWidget* parent = nullptr);
 
     // Loads the window and shows it modally; returns when it is closed.
     void zeige();
@@ -37,5 +37,5 @@ public:
 
 private:
     Arbeitsplatz& client;
-    const int32_t& g_auswahl;
+    const int32_t g_auswahl;
 };

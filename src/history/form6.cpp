@@ -16,8 +16,6 @@
 
 namespace {
 
-const QDate TAG_NULL(1899, 12, 30);
-
 // The row of the selected item, -1 when none is selected.
 int gewaehlt(const QListWidget* liste)
 {
@@ -72,7 +70,7 @@ int32_t tagesnummer(const QDate& tag)
 
 }  // namespace
 
-Form6::Form6(Arbeitsplatz& c, const int32_t& auswahl, const Meldungsdienst& m, QWidget* parent)
+Form6::Form6(Arbeitsplatz& c, int32_t auswahl, const Meldungsdienst& m, QWidget* parent)
     : QDialog(parent), client(c), g_auswahl(auswahl), meldungen(m)
 {
     setObjectName(QStringLiteral("Form6"));
@@ -143,7 +141,7 @@ void Form6::fuelle_objektliste()
 
 void Form6::fuelle_monatsliste()
 {
-    const QDate heute = uhr().date();
+    const QDate heute = client.uhr.jetzt().date();
     List2->clear();
     for (int m = heute.month() + 1; m <= 12; ++m)
         List2->addItem(QStringLiteral("%1-%2").arg(heute.year() - 1).arg(m));
@@ -261,7 +259,7 @@ void Form6::LoadApps(const QString& Message)
         letzter_tag = r.tag;
     }
 
-    const QDateTime jetzt = uhr();
+    const QDateTime jetzt = client.uhr.jetzt();
     const int32_t tag_von = tagesnummer(datum_von);
     const int32_t tag_bis = tagesnummer(datum_bis);
     // Every bar gets the same three settings: solid, the row's height, text centred.
@@ -293,7 +291,7 @@ void Form6::LoadApps(const QString& Message)
             if (k + 1 < eintraege.size()) {
                 if (eintraege[k + 1].tag == r.tag)
                     ende = startminute(eintraege[k + 1]);
-            } else if (lies_zeitpunkt(r.datum, r.zeitpunkt)->tag == jetzt.date()) {
+            } else if (const auto z = lies_zeitpunkt(r.datum, r.zeitpunkt); z && z->tag == jetzt.date()) {
                 ende = jetzt.time().hour() * 60 + jetzt.time().minute();
             }
             hat_eintraege = true;

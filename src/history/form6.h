@@ -22,9 +22,11 @@ class Zeitplan;
 class Form6 : public QDialog {
     Q_OBJECT
 public:
-    // g_auswahl is the place selected on the board, read at each load; its
+    // g_auswahl is the place selected on the board when the window was made; its
     // boxes go through the opening window's service.
-    Form6(Arbeitsplatz& client, const int32_t& g_auswahl, const Meldungsdienst& meldungen, QWidget* parent = nullptr);
+    Form6(Arbeitsplatz& client, int32_t g_auswahl, const Meldungsdienst& meldungen, QWidget* parent = nullptr);
+
+    int32_t auswahl() const { return g_auswahl; }
 
     // Loads the window and shows it modally; returns when it is closed.
     void zeige();
@@ -44,9 +46,6 @@ public:
         int16_t tag = 0;    // day of the month; 0 when the date cannot be read
         QString status;     // the decimal text of the status field's value
     };
-
-    // The workstation's clock; tests set it.
-    std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
 
     int16_t tage = 1;
     QDate datum_von;
@@ -79,6 +78,6 @@ private:
     void faerbe(int16_t zeile, int16_t balken, int32_t status);
 
     Arbeitsplatz& client;
-    const int32_t& g_auswahl;
+    const int32_t g_auswahl;
     const Meldungsdienst& meldungen;
 };

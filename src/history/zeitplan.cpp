@@ -22,7 +22,6 @@ constexpr int MINUTEN_JE_TAG = 1440;
 constexpr int RAND_RECHTS = 14;  // room for the last hour label
 constexpr int MAX_SCHRIFTEN = 16;
 constexpr int DRUCK_TITELHOEHE = 40;
-const QDate TAG_NULL(1899, 12, 30);
 
 Qt::Alignment waagrecht(int16_t ausrichtung)
 {
@@ -31,12 +30,6 @@ Qt::Alignment waagrecht(int16_t ausrichtung)
     case 1: return Qt::AlignRight;
     default: return Qt::AlignHCenter;
     }
-}
-
-// Black or white text, whichever reads better on the colour.
-QColor textfarbe_auf(const QColor& c)
-{
-    return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue() < 128 ? Qt::white : Qt::black;
 }
 
 QFont schrift_in_pixeln(QFont f, int pixel, bool fett)
@@ -420,7 +413,7 @@ void Zeitplan::zeichne(QPainter& p, const QRect& flaeche, int erste, int zeilenh
             p.setFont(balken_schrift);
             const QRectF textraum = r.adjusted(2, 0, -2, 0);
             if (!b.text.isEmpty() && p.fontMetrics().horizontalAdvance(b.text) <= textraum.width()) {
-                p.setPen(b.muster == 0 ? textfarbe_auf(farbe) : QColor(Qt::black));
+                p.setPen(b.muster == 0 ? schrift_auf(farbe) : QColor(Qt::black));
                 p.drawText(textraum, waagrecht(b.ausrichtung) | Qt::AlignVCenter, b.text);
             }
         }

@@ -7,6 +7,7 @@
 #include "widgets/meldung.h"
 
 #include <QAbstractScrollArea>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -14,6 +15,9 @@
 
 class QPainter;
 class QPrinter;
+
+// Day numbers count the days since this one.
+inline const QDate TAG_NULL(1899, 12, 30);
 
 class Zeitplan : public QAbstractScrollArea {
     Q_OBJECT
@@ -103,7 +107,6 @@ public:
     // The style of captions and axis: the first one defined; its index.
     int16_t neue_schrift(int16_t groesse, int16_t gewicht);
     void setze_schrift_ausrichtung(int16_t index, int16_t ausrichtung);
-    const QList<Schrift>& schriften() const { return schrift_liste; }
 
     // The date range's first day in the date format, with the names set up.
     QString datumstext() const;

@@ -146,7 +146,7 @@ void Form1::SonicClick1_Click(int k)
         return;
     }
     frame_status->hide();
-    const QDateTime jetzt = QDateTime::currentDateTime();
+    const QDateTime jetzt = client.uhr.jetzt();
     const QLocale ort;
     const QString zeit = ort.toString(jetzt.date(), QLocale::ShortFormat) + u' ' + ort.toString(jetzt.time(), QLocale::LongFormat);
     client.Client_SendMessage(baue_status_neu(g_auswahl, k, zeit, txt_info->text()));
@@ -189,11 +189,14 @@ void Form1::copy_paste_Click(int n)
 
 void Form1::zeige_statistik()
 {
+    // A window an answer made before loads its own place; one made for another goes.
+    if (form6 && form6->auswahl() != g_auswahl)
+        delete form6;
     if (!form6)
-        form6 = std::make_unique<Form6>(client, g_auswahl, meldungen, this);
+        form6 = new Form6(client, g_auswahl, meldungen, this);
     form6->zeige();
     // Closing unloads the window; the next "Statistik" loads a new one.
-    form6.reset();
+    delete form6;
 }
 
 void Form1::SonicClick2_Click()

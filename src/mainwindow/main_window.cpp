@@ -1,5 +1,6 @@
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/programm.h"
 #include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "dialogs/eingabe.h"
@@ -94,18 +95,10 @@ int teile(int a, int b) { return a / b; }
 
 }  // namespace
 
-Form1::Form1(const QString& programm_ordner, QWidget* parent)
-    : QWidget(parent), programm(programm_ordner, *this, meldungen), gemeinsam(programm.gemeinsam),
-      client(programm.client)
+Form1::Form1(Programm& p, QWidget* parent)
+    : QWidget(parent), programm(p), gemeinsam(p.gemeinsam), client(p.client)
 {
     baue_fenster();
-    programm.isdn.zeige_zeile = [this](const QString& zeile) { grid_Debug->neue_zeile(zeile, 1); };
-}
-
-Form1::~Form1()
-{
-    if (gemeinsam.g_ende == 0)
-        Form_QueryUnload();
 }
 
 void Form1::baue_fenster()
@@ -546,10 +539,15 @@ QString Form1::login_feld() const
     return txt_login->text();
 }
 
+const Form6* Form1::verlaufsfenster() const
+{
+    return form6;
+}
+
 void Form1::zeige_verlauf(const QString& payload)
 {
     // An answer may come while no history window exists: it is drawn into a new one.
     if (!form6)
-        form6 = std::make_unique<Form6>(client, g_auswahl, meldungen, this);
+        form6 = new Form6(client, g_auswahl, meldungen, this);
     form6->LoadApps(payload);
 }

@@ -7,7 +7,6 @@
 #include "client/brett_zeichnung.h"
 #include "client/oberflaeche.h"
 #include "common/gemeinsam.h"
-#include "mainwindow/programm.h"
 #include "widgets/gfx_frame.h"
 #include "widgets/meldung.h"
 
@@ -26,13 +25,14 @@ class QListWidget;
 class QPushButton;
 class Form2;
 class Form6;
+class Programm;
 class SevGrid;
 
 class Form1 : public QWidget, public Oberflaeche {
     Q_OBJECT
 public:
-    explicit Form1(const QString& programm_ordner, QWidget* parent = nullptr);
-    ~Form1() override;
+    // The window of the program that builds it.
+    explicit Form1(Programm& programm, QWidget* parent = nullptr);
 
     // Start-up, once per run.
     void Form_Load();
@@ -74,11 +74,6 @@ public:
     void List_zeilen_Click(int position);
     void List1_Click(int position);
 
-    // The local server, as the program runs it.
-    void starte_lokalen_server() override { programm.starte_lokalen_server(); }
-    void stoppe_lokalen_server() override { programm.stoppe_lokalen_server(); }
-    bool lokaler_server_laeuft() const override { return programm.lokaler_server_laeuft(); }
-
     // What the workstation shows through this window.
     void meldung(const QString& text) override;
     void zeige_server_farbe(int32_t farbe) override;
@@ -96,21 +91,17 @@ public:
     // This window's message boxes; the dialogs it opens use them too.
     Meldungsdienst meldungen;
     // The running program; the window shows its workstation.
-    Programm programm;
+    Programm& programm;
     Gemeinsam& gemeinsam;
     Arbeitsplatz& client;
-    Brettansicht ansicht;
-    int16_t geladen = 0;
 
-    int32_t g_auswahl = 0;
-    int32_t g_zelle_maus = 0;
-    int32_t g_kopie_von = -1;
-    int32_t g_kopie_nach = -1;
-    int16_t ziehen = 0;
-    // The settings window while it is open.
-    QPointer<Form2> form2;
-    // The history window while it exists: created on first use, gone when closed.
-    std::unique_ptr<Form6> form6;
+    // The board's state, changed only by the window's own commands.
+    const Brettansicht& brettansicht() const { return ansicht; }
+    int32_t auswahl() const { return g_auswahl; }
+    int32_t kopie_von() const { return g_kopie_von; }
+    int32_t kopie_nach() const { return g_kopie_nach; }
+    bool zieht() const { return ziehen == 1; }
+    const Form6* verlaufsfenster() const;
 
     // Controls, named as the program names them.
     QFrame* topLabel;
@@ -162,6 +153,19 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* e) override;
 
 private:
+    Brettansicht ansicht;
+    int16_t geladen = 0;
+
+    int32_t g_auswahl = 0;
+    int32_t g_zelle_maus = 0;
+    int32_t g_kopie_von = -1;
+    int32_t g_kopie_nach = -1;
+    int16_t ziehen = 0;
+    // The settings window while it is open.
+    QPointer<Form2> form2;
+    // The history window while it exists: created on first use, gone when closed.
+    QPointer<Form6> form6;
+
     void baue_fenster();
     void baue_kopf();
     void baue_linke_spalte();
@@ -174,5 +178,4 @@ private:
     void lege_zaehlliste_fest(bool spalten, int position);
     void oeffne_einstellungen();
     bool auf_der_seite(int32_t row, int32_t col) const;
-    bool im_resize = false;
 };

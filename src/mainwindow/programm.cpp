@@ -1,12 +1,23 @@
 #include "mainwindow/programm.h"
 
 #include "common/nachrichten.h"
+#include "widgets/sev_grid.h"
 
-Programm::Programm(const QString& programm_ordner, Oberflaeche& ui, const Meldungsdienst& m)
-    : client(gemeinsam, ui), isdn(client), capi_bibliothek(standard_capi_pfad()), meldungen(m)
+Programm::Programm(const QString& programm_ordner)
+    : fenster(*this), client(gemeinsam, fenster, *this), isdn(client), capi_bibliothek(standard_capi_pfad())
 {
     gemeinsam.programm_ordner = programm_ordner;
     client.capi_hole_nachricht = [this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); };
+    isdn.zeige_zeile = [this](const QString& zeile) { fenster.grid_Debug->neue_zeile(zeile, 1); };
+}
+
+Programm::~Programm()
+{
+    if (gemeinsam.g_ende == 0)
+        fenster.Form_QueryUnload();
+    // A stopped server may still wait for its deleteLater: it goes while the
+    // shared state it refers to is still there.
+    qDeleteAll(findChildren<Form3*>(Qt::FindDirectChildrenOnly));
 }
 
 void Programm::starte()
@@ -34,7 +45,7 @@ std::optional<QString> Programm::starte_isdn()
 void Programm::starte_lokalen_server()
 {
     form3 = new Form3(gemeinsam, this);
-    form3->meldung = [this](const QString& text) { meldungen.zeige(text); };
+    form3->meldung = [this](const QString& text) { fenster.meldungen.zeige(text); };
     form3->starte();
 }
 
@@ -65,7 +76,6 @@ void Programm::beende()
     gemeinsam.g_ende = 1;
     client.schliesse_verbindung();
     client.stoppe_timer();
-    client.client_sendet = 0;
     if (client.einstellungen.capi_aktiv() == 1)
         isdn.capi_abmelden();
     if (lokaler_server_laeuft()) {

@@ -1,14 +1,15 @@
-// Programm: the parts of one running program and their wiring. It creates,
-// starts and stops the local board server, the workstation client, its
-// settings and the ISDN monitor; the main window is their view.
+// Programm: the parts of one running program and their wiring. main() builds
+// it; it creates the main window, starts and stops the local board server, and
+// holds the workstation client, its settings and the ISDN monitor, which the
+// window shows.
 #pragma once
 
 #include "client/arbeitsplatz.h"
 #include "client/programmsteuerung.h"
 #include "common/gemeinsam.h"
 #include "isdn/capi_monitor.h"
+#include "mainwindow/main_window.h"
 #include "server/form3.h"
-#include "widgets/meldung.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,8 +20,10 @@
 class Programm : public QObject, public Programmsteuerung {
     Q_OBJECT
 public:
-    // ui is the window that shows the workstation; meldungen its message boxes.
-    Programm(const QString& programm_ordner, Oberflaeche& ui, const Meldungsdienst& meldungen);
+    explicit Programm(const QString& programm_ordner);
+    // Ends the program if its window has not: the window's shutdown runs while
+    // everything it stops is still there.
+    ~Programm() override;
 
     // Start-up: settings, cipher key and, on the server workstation, the local server.
     void starte();
@@ -28,14 +31,16 @@ public:
     std::optional<QString> starte_isdn();
     // Shutdown: waits for nothing; every step runs whatever the one before did.
     void beende();
+    // After a settings window: the local server runs exactly when the stored role says so.
+    void rolle_angleichen();
 
-    Einstellungen& einstellungen() override { return client.einstellungen; }
     bool lokaler_server_laeuft() const override;
     void starte_lokalen_server() override;
     void stoppe_lokalen_server() override;
-    void rolle_angleichen() override;
 
     Gemeinsam gemeinsam;
+    // The main window; it shows the workstation.
+    Form1 fenster;
     Arbeitsplatz client;
     // Deleted from the event loop only (deleteLater): a stop may come from inside
     // one of its own handlers, and nothing of it may still be running.
@@ -43,7 +48,4 @@ public:
     CapiMonitor isdn;
     QString capi_bibliothek;  // the ISDN library loaded at start-up
     std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden = lade_capi;
-
-private:
-    const Meldungsdienst& meldungen;
 };

@@ -267,7 +267,7 @@ void Form3::arbeite(int16_t Index)
             return;
         v.eingang_bytes -= v.eingang.takeFirst().size();
         v.in_arbeit = true;
-        laufend = std::make_shared<Auftrag>(Auftrag{Index, v.kennung});
+        laufend = std::make_shared<Auftrag>(Auftrag{Index, v.kennung, 0, {}});
         verarbeite_nachricht(msg, Index);
         const AuftragZeiger a = std::exchange(laufend, nullptr);
         if (a->offen > 0)

@@ -8,14 +8,23 @@
 #include <QWidget>
 #include <cstdint>
 
-inline QColor als_qcolor(int32_t farbe)
+inline QRgb als_rgb(int32_t farbe)
 {
-    return QColor(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF);
+    return qRgb(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF);
 }
 
-inline int32_t als_farbe(const QColor& c)
+inline int32_t aus_rgb(QRgb p)
 {
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
+    return qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16);
+}
+
+inline QColor als_qcolor(int32_t farbe) { return QColor(als_rgb(farbe)); }
+inline int32_t als_farbe(const QColor& c) { return aus_rgb(c.rgb()); }
+
+// Black or white text, whichever reads better on the colour.
+inline QColor schrift_auf(const QColor& c)
+{
+    return c.red() * 299 + c.green() * 587 + c.blue() * 114 < 128000 ? Qt::white : Qt::black;
 }
 
 // Back colour of a label or frame.

@@ -9,16 +9,6 @@
 
 namespace {
 
-QRgb als_rgb(int32_t farbe)
-{
-    return qRgb(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF);
-}
-
-int32_t aus_rgb(QRgb p)
-{
-    return qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16);
-}
-
 int runde_gerade(double x)
 {
     return int(std::nearbyint(x));  // the default mode rounds halves to even

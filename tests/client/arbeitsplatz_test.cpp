@@ -26,12 +26,18 @@ const QByteArray A = g_msg_anfang;
 const QByteArray E = g_msg_ende;
 const QString LOKAL = QStringLiteral("127.0.0.1");
 
+// The workstation's clock at the time of day jetzt holds, in seconds.
+void stelle_uhr(Arbeitsplatz& a, const float& jetzt)
+{
+    a.uhr.jetzt = [&jetzt] { return QDateTime(QDate(2026, 12, 15), QTime::fromMSecsSinceStartOfDay(qRound(jetzt * 1000))); };
+}
+
 // One workstation: its own shared state, a recording window and a settings file of its own.
 struct Station {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
     Aufzeichnung ui;
-    Arbeitsplatz a{gemeinsam, ui};
+    Arbeitsplatz a{gemeinsam, ui, ui};
 
     explicit Station(uint16_t port = 0, const QString& server_ip = {})
     {
@@ -501,7 +507,7 @@ TEST_P(Uhr, WaechterLaeuftEinmalJeSekunde)
 {
     const auto& fall = GetParam();
     float jetzt = 0;
-    s.a.tageszeit = [&] { return jetzt; };
+    stelle_uhr(s.a, jetzt);
     s.a.verbinde_aktiv = 1;  // the connect routine counts as busy, so a run only paints the indicators
     for (const Tick& tick : fall.ticks) {
         jetzt = tick.t;
@@ -622,7 +628,7 @@ TEST(Verbindung, ErsterTickVerbindetUndMeldetSichAn)
     u.gemeinsam.msn_liste[0] = QStringLiteral("4711");
     auto s = std::make_unique<Station>(u.port(), LOKAL);
     float jetzt = 100;
-    s->a.tageszeit = [&] { return jetzt; };
+    stelle_uhr(s->a, jetzt);
 
     s->a.timer_tick();
     ASSERT_TRUE(s->verbunden());
@@ -663,8 +669,7 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
     EXPECT_FALSE(s->verbunden());
     EXPECT_EQ(s->ui.server_farben.last(), FARBE_ROT);
     // A request while the indicator is red reaches nobody, not even after the reconnection.
-    s->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"4", "3", zeit_text_jetzt(), "weg"}));
-    EXPECT_EQ(s->a.client_sendet, 0);
+    s->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"4", "3", zeit_text(QDateTime::currentDateTime()), "weg"}));
     s->a.pruefe_verbindung();
     EXPECT_FALSE(s->verbunden());
 
@@ -864,7 +869,7 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
     lege_an(u, {19, QStringLiteral("mallory"), QStringLiteral("m"), QStringLiteral("Mallory"), 0});
     Aufzeichnung ui;
     u.gemeinsam.g_port = u.port();
-    Arbeitsplatz opfer(u.gemeinsam, ui);
+    Arbeitsplatz opfer(u.gemeinsam, ui, ui);
     QTemporaryDir ordner;
     opfer.einstellungen.setze_ordner(ordner.path());
     opfer.einstellungen.setze_server_ip(LOKAL);
@@ -942,7 +947,6 @@ TEST_F(Senden, LangeAnfragenKommenGanzAn)
         const QString payload = QStringLiteral("LANG\t") + QString(laenge - 5, QChar(0xC4));
         gesendet.append(payload);
         s->a.Client_SendMessage(payload);
-        EXPECT_EQ(s->a.client_sendet, 0);
     }
     ASSERT_TRUE(r.warte_auf(3));
     EXPECT_EQ(r.empfangen, gesendet);
@@ -972,7 +976,6 @@ TEST_F(Senden, VerloreneVerbindungBeendetDasWarten)
     r.verbindung->setReadBufferSize(1);
     QTimer::singleShot(200, [&] { r.trenne(); });
     s->a.Client_SendMessage(QString(20'000'000, QChar('x')));
-    EXPECT_EQ(s->a.client_sendet, 0);
     EXPECT_TRUE(warte_bis([&] { return !s->verbunden(); }));
 }
 
@@ -1007,7 +1010,7 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
     EXPECT_EQ(anna->a.g_eigenes_login, QStringLiteral("anna"));
     EXPECT_EQ(anna->a.anz_mitarbeiter, 4);
 
-    const QString zeit = zeit_text_jetzt();
+    const QString zeit = zeit_text(QDateTime::currentDateTime());
     anna->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "5", zeit, "im Haus"}));
     ASSERT_TRUE(warte_bis([&] { return admin->a.mitarbeiter_liste[3].Status == 5; }));
     EXPECT_EQ(admin->a.mitarbeiter_liste[3].Notiz, QStringLiteral("im Haus"));

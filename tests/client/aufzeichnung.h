@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/oberflaeche.h"
+#include "client/programmsteuerung.h"
 #include "test_hilfen.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 #include <QStringList>
 #include <functional>
 
-struct Aufzeichnung : Oberflaeche {
+struct Aufzeichnung : Oberflaeche, Programmsteuerung {
     // Every call but the indicators, as "name arguments".
     QStringList aufrufe;
     QList<int32_t> server_farben;  // label_server, one entry per call

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/arbeitsplatz.h"
-#include "client/oberflaeche.h"
+#include "client/aufzeichnung.h"
 #include "common/protokoll.h"
 #include "test_hilfen.h"
 #include "widgets/farbdialog.h"
@@ -17,27 +17,6 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
-
-// A main window that notes what the workstation asks of it.
-struct Hauptfenster : Oberflaeche {
-    QStringList aufrufe;
-    QString login_text;
-    void meldung(const QString& text) override { aufrufe.append(QStringLiteral("meldung ") + text); }
-    void zeige_server_farbe(int32_t) override {}
-    void zeige_capi_farbe(int32_t) override {}
-    void baue_tabelle() override { aufrufe.append(QStringLiteral("baue_tabelle")); }
-    void zeichne_zelle(int32_t) override {}
-    void zeige_statusliste() override { aufrufe.append(QStringLiteral("zeige_statusliste")); }
-    void zeige_eigenen_status(const EigenerStatus&) override {}
-    void neuer_verlauf_eintrag(const QString&, int32_t) override {}
-    void login_angenommen(bool) override { aufrufe.append(QStringLiteral("login_angenommen")); }
-    QString login_feld() const override { return login_text; }
-    void zeige_verlauf(const QString&) override {}
-    void zeige_einstellungen() override {}
-    bool lokaler_server_laeuft() const override { return false; }
-    void starte_lokalen_server() override {}
-    void stoppe_lokalen_server() override {}
-};
 
 struct Box {
     QString titel;
@@ -77,8 +56,8 @@ public:
 struct Platz {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
-    Hauptfenster ui;
-    Arbeitsplatz a{gemeinsam, ui};
+    Aufzeichnung ui;
+    Arbeitsplatz a{gemeinsam, ui, ui};
 
     explicit Platz(uint16_t port = 0)
     {
@@ -99,10 +78,10 @@ struct Platz {
     {
         ui.login_text = login;
         a.g_passwort = passwort;
-        const auto vorher = ui.aufrufe.count(QStringLiteral("login_angenommen"));
+        const int vorher = ui.anzahl(QStringLiteral("login_angenommen"));
         a.Client_SendMessage(nachricht(QStringLiteral("LOGIN"),
                                        {login, passwort, admin ? QStringLiteral("1") : QStringLiteral("0")}));
-        ASSERT_TRUE(warte_bis([&] { return ui.aufrufe.count(QStringLiteral("login_angenommen")) > vorher; }));
+        ASSERT_TRUE(warte_bis([&] { return ui.anzahl(QStringLiteral("login_angenommen")) > vorher; }));
     }
 };
 

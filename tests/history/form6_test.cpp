@@ -45,18 +45,18 @@ TEST_P(Monatsliste, ZwoelfMonateBisZumJetzigen)
     jetzt = QDateTime(fall.heute, QTime(9, 0));
     client.g_darf_fremdsehen = 1;
     verbinde();
-    f.Form_Load();
+    f->Form_Load();
 
-    EXPECT_EQ(eintraege(f.List2), fall.monate);
-    EXPECT_EQ(gewaehlt(f.List2), 11);
+    EXPECT_EQ(eintraege(f->List2), fall.monate);
+    EXPECT_EQ(gewaehlt(f->List2), 11);
     EXPECT_EQ(gesendet(), QStringList{QStringLiteral("HOLE_VERLAUF\t0\t") + fall.monate.last()});
     const QDate erster(fall.heute.year(), fall.heute.month(), 1);
-    EXPECT_EQ(f.datum_von, erster);
-    EXPECT_EQ(f.datum_bis, erster);
-    EXPECT_EQ(f.tage, 1);
-    EXPECT_EQ(f.ctSchedule1->einrichtung().erster_tag, tagesnummer(erster));
-    EXPECT_EQ(f.ctSchedule1->einrichtung().letzter_tag, tagesnummer(erster) + 1);
-    EXPECT_EQ(f.ctSchedule1->datumstext(), fall.datum);
+    EXPECT_EQ(f->datum_von, erster);
+    EXPECT_EQ(f->datum_bis, erster);
+    EXPECT_EQ(f->tage, 1);
+    EXPECT_EQ(f->ctSchedule1->einrichtung().erster_tag, tagesnummer(erster));
+    EXPECT_EQ(f->ctSchedule1->einrichtung().letzter_tag, tagesnummer(erster) + 1);
+    EXPECT_EQ(f->ctSchedule1->datumstext(), fall.datum);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monate, Monatsliste, testing::Values(
@@ -92,14 +92,14 @@ TEST_P(Laden, PlatzlisteUndErsteAnfrage)
     const Ladefall& fall = GetParam();
     client.g_darf_fremdsehen = fall.darf_fremdsehen;
     setze_plaetze(fall.plaetze);
-    auswahl = fall.auswahl;
+    waehle(fall.auswahl);
     verbinde();
-    f.Form_Load();
+    f->Form_Load();
 
-    EXPECT_EQ(eintraege(f.List1), fall.plaetze);
-    EXPECT_EQ(gewaehlt(f.List1), fall.gewaehlt);
-    EXPECT_EQ(f.List1->isEnabled(), fall.darf_fremdsehen == 1);
-    EXPECT_EQ(f.List2->isEnabled(), fall.darf_fremdsehen == 1);
+    EXPECT_EQ(eintraege(f->List1), fall.plaetze);
+    EXPECT_EQ(gewaehlt(f->List1), fall.gewaehlt);
+    EXPECT_EQ(f->List1->isEnabled(), fall.darf_fremdsehen == 1);
+    EXPECT_EQ(f->List2->isEnabled(), fall.darf_fremdsehen == 1);
     // Always for the board's selection, whether the list holds it or not.
     EXPECT_EQ(gesendet(), QStringList{QStringLiteral("HOLE_VERLAUF\t%1\t2026-12").arg(fall.auswahl)});
 }
@@ -115,10 +115,10 @@ TEST_F(VerlaufTest, LaedtNurEinmal)
 {
     client.g_darf_fremdsehen = 1;
     verbinde();
-    f.Form_Load();
-    f.Form_Load();
+    f->Form_Load();
+    f->Form_Load();
     EXPECT_EQ(gesendet().size(), 1);
-    EXPECT_EQ(f.List2->count(), 12);
+    EXPECT_EQ(f->List2->count(), 12);
 }
 
 // ---------------------------------------------------------------------------
@@ -128,19 +128,19 @@ TEST_F(VerlaufTest, StartOhnePlatzRichtetNurDenChartEin)
 {
     client.g_darf_fremdsehen = 1;
     verbinde();
-    f.Form_Load();
-    f.LoadApps(QStringLiteral("HIER_VERLAUF\t02.12.2026 08:00\t1\t"));
+    f->Form_Load();
+    f->LoadApps(QStringLiteral("HIER_VERLAUF\t02.12.2026 08:00\t1\t"));
     gesendet();
-    f.List2->setCurrentRow(0);  // 2026-1
+    f->List2->setCurrentRow(0);  // 2026-1
 
-    f.cmd_start->click();
+    f->cmd_start->click();
 
     EXPECT_EQ(meldungen, QStringList{QStringLiteral("Erst eine Person w\u00E4hlen")});
     EXPECT_EQ(gesendet(), QStringList());
-    EXPECT_EQ(f.datum_von, QDate(2026, 1, 1));
-    EXPECT_EQ(f.ctSchedule1->einrichtung().erster_tag, tagesnummer(QDate(2026, 1, 1)));
+    EXPECT_EQ(f->datum_von, QDate(2026, 1, 1));
+    EXPECT_EQ(f->ctSchedule1->einrichtung().erster_tag, tagesnummer(QDate(2026, 1, 1)));
     // The rows of the last answer are not rebuilt.
-    EXPECT_EQ(f.ctSchedule1->zeilen().size(), 2);
+    EXPECT_EQ(f->ctSchedule1->zeilen().size(), 2);
 }
 
 TEST_F(VerlaufTest, StartFragtNachGewaehltemPlatzUndMonat)
@@ -148,16 +148,16 @@ TEST_F(VerlaufTest, StartFragtNachGewaehltemPlatzUndMonat)
     client.g_darf_fremdsehen = 1;
     setze_plaetze({"Meier", "Schulz", "Kunz"});
     verbinde();
-    f.Form_Load();
+    f->Form_Load();
     gesendet();
-    f.List1->setCurrentRow(1);
-    f.List2->setCurrentRow(10);  // 2026-11
+    f->List1->setCurrentRow(1);
+    f->List2->setCurrentRow(10);  // 2026-11
 
-    f.cmd_start->click();
+    f->cmd_start->click();
 
     EXPECT_TRUE(meldungen.isEmpty());
     EXPECT_EQ(gesendet(), QStringList{QStringLiteral("HOLE_VERLAUF\t1\t2026-11")});
-    EXPECT_EQ(f.datum_von, QDate(2026, 11, 1));
+    EXPECT_EQ(f->datum_von, QDate(2026, 11, 1));
 }
 
 // "Start" for a user who may not see the board repeats the preselected request.
@@ -165,12 +165,12 @@ TEST_F(VerlaufTest, StartMitGesperrtenListen)
 {
     client.g_darf_fremdsehen = 0;
     setze_plaetze({"Meier", "Schulz"});
-    auswahl = 1;
+    waehle(1);
     verbinde();
-    f.Form_Load();
+    f->Form_Load();
     gesendet();
 
-    f.cmd_start->click();
+    f->cmd_start->click();
 
     EXPECT_EQ(gesendet(), QStringList{QStringLiteral("HOLE_VERLAUF\t1\t2026-12")});
 }
@@ -209,17 +209,17 @@ TEST_P(Drucktitel, NenntDieAuswahlBeimDrucken)
     const Titelfall& fall = GetParam();
     client.g_darf_fremdsehen = 1;
     setze_plaetze({"Meier", "Schulz"});
-    auswahl = 5;
-    f.Form_Load();
-    f.List1->setCurrentRow(fall.platz);
-    f.List2->setCurrentRow(fall.monat);
+    waehle(5);
+    f->Form_Load();
+    f->List1->setCurrentRow(fall.platz);
+    f->List2->setCurrentRow(fall.monat);
     Druckabbruch abbruch;
 
-    f.cmd_print->click();
+    f->cmd_print->click();
 
     EXPECT_TRUE(abbruch.gezeigt);
-    EXPECT_EQ(f.ctSchedule1->drucktitel(), fall.titel);
-    EXPECT_EQ(f.ctSchedule1->einrichtung().druck_zeilenhoehe, 28);
+    EXPECT_EQ(f->ctSchedule1->drucktitel(), fall.titel);
+    EXPECT_EQ(f->ctSchedule1->einrichtung().druck_zeilenhoehe, 28);
     EXPECT_TRUE(meldungen.isEmpty());  // a cancelled dialog is no failure
 }
 
@@ -232,22 +232,22 @@ INSTANTIATE_TEST_SUITE_P(Auswahl, Drucktitel, testing::Values(
 
 TEST_F(VerlaufTest, RahmenFolgtDerFenstergroesse)
 {
-    f.Form_Load();
-    f.show();
-    const QRect chart = f.ctSchedule1->geometry();
-    f.resize(1200, 800);
+    f->Form_Load();
+    f->show();
+    const QRect chart = f->ctSchedule1->geometry();
+    f->resize(1200, 800);
     QApplication::processEvents();
-    EXPECT_EQ(f.sframe->geometry(), QRect(0, 0, 1200, 800));
-    EXPECT_EQ(f.ctSchedule1->geometry(), chart);
-    EXPECT_EQ(f.sframe->title(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(f->sframe->geometry(), QRect(0, 0, 1200, 800));
+    EXPECT_EQ(f->ctSchedule1->geometry(), chart);
+    EXPECT_EQ(f->sframe->title(), QStringLiteral("Einstellungen"));
 }
 
 TEST_F(VerlaufTest, ZurueckSchliesst)
 {
-    f.Form_Load();
-    f.show();
-    f.cmd_zurueck->click();
-    EXPECT_FALSE(f.isVisible());
+    f->Form_Load();
+    f->show();
+    f->cmd_zurueck->click();
+    EXPECT_FALSE(f->isVisible());
 }
 
 }  // namespace

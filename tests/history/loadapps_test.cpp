@@ -20,13 +20,13 @@ TEST_P(Monatschart, ZeilenUndBalken)
 {
     const Chartfall& fall = GetParam();
     client.g_darf_fremdsehen = 1;
-    f.Form_Load();
+    f->Form_Load();
     // Nothing of an earlier answer stays.
-    f.LoadApps(QStringLiteral("HIER_VERLAUF\t01.12.2026 08:00\t1\t20.12.2026 08:00\t2\t"));
+    f->LoadApps(QStringLiteral("HIER_VERLAUF\t01.12.2026 08:00\t1\t20.12.2026 08:00\t2\t"));
 
-    f.LoadApps(QString::fromUtf8(fall.payload));
+    f->LoadApps(QString::fromUtf8(fall.payload));
 
-    const Zeitplan& s = *f.ctSchedule1;
+    const Zeitplan& s = *f->ctSchedule1;
     ASSERT_EQ(s.zeilen().size(), fall.zeilen);
     for (int d = 0; d < fall.zeilen; ++d)
         EXPECT_EQ(s.zeilen()[d].titel, QString::number(d + 1));
@@ -80,16 +80,16 @@ INSTANTIATE_TEST_SUITE_P(Antworten, Monatschart, testing::Values(
 
 TEST_F(VerlaufTest, EintraegeDerLetztenAntwort)
 {
-    f.Form_Load();
-    f.LoadApps(QStringLiteral("HIER_VERLAUF\t03.12.2026 08:00\t07\tkaputt\tx\t"));
-    ASSERT_EQ(f.anz_eintraege, 2);
-    ASSERT_EQ(f.eintraege.size(), 2);
-    EXPECT_EQ(f.eintraege[0].datum, QStringLiteral("03.12.2026"));
-    EXPECT_EQ(f.eintraege[0].zeitpunkt, QStringLiteral("03.12.2026 08:00"));
-    EXPECT_EQ(f.eintraege[0].tag, 3);
-    EXPECT_EQ(f.eintraege[0].status, QStringLiteral("7"));
-    EXPECT_EQ(f.eintraege[1].tag, 0);
-    EXPECT_EQ(f.eintraege[1].status, QStringLiteral("0"));
+    f->Form_Load();
+    f->LoadApps(QStringLiteral("HIER_VERLAUF\t03.12.2026 08:00\t07\tkaputt\tx\t"));
+    ASSERT_EQ(f->anz_eintraege, 2);
+    ASSERT_EQ(f->eintraege.size(), 2);
+    EXPECT_EQ(f->eintraege[0].datum, QStringLiteral("03.12.2026"));
+    EXPECT_EQ(f->eintraege[0].zeitpunkt, QStringLiteral("03.12.2026 08:00"));
+    EXPECT_EQ(f->eintraege[0].tag, 3);
+    EXPECT_EQ(f->eintraege[0].status, QStringLiteral("7"));
+    EXPECT_EQ(f->eintraege[1].tag, 0);
+    EXPECT_EQ(f->eintraege[1].status, QStringLiteral("0"));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ protected:
     {
         for (int i = 0; i < ANZ_STATUS; ++i)
             g.status_liste[i].Farbe = farbe_von(i);
-        f.uhr = [this] { return jetzt; };
+        client.uhr.jetzt = [this] { return jetzt; };
         dienst.setze_anzeige([this](const QString& text, MeldungsSymbol) { meldungen << text; });
     }
 
@@ -81,10 +81,16 @@ protected:
     RohServer roh;
     Gemeinsam g;
     Aufzeichnung ui;
-    Arbeitsplatz client{g, ui};
-    int32_t auswahl = 0;
+    Arbeitsplatz client{g, ui, ui};
     QDateTime jetzt{QDate(2026, 12, 15), QTime(15, 0)};
     Meldungsdienst dienst;
-    Form6 f{client, auswahl, dienst};
+    // The window as the board opens it on a place; a test opens it on another with waehle().
+    std::unique_ptr<Form6> fenster = std::make_unique<Form6>(client, 0, dienst);
+    Form6* f = fenster.get();
+    void waehle(int32_t platz)
+    {
+        fenster = std::make_unique<Form6>(client, platz, dienst);
+        f = fenster.get();
+    }
     QStringList meldungen;
 };

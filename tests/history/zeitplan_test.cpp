@@ -97,18 +97,18 @@ TEST_F(Druck, SeiteZeigtTitelUndBalkenInStatusfarben)
     g.status_liste[7].Farbe = ORANGE;
     client.g_darf_fremdsehen = 1;
     setze_plaetze({"Meier"});
-    f.Form_Load();
-    f.LoadApps(QStringLiteral("HIER_VERLAUF\t03.12.2026 08:00\t2\t03.12.2026 12:30\t5\t05.12.2026 09:15\t0\t"
+    f->Form_Load();
+    f->LoadApps(QStringLiteral("HIER_VERLAUF\t03.12.2026 08:00\t2\t03.12.2026 12:30\t5\t05.12.2026 09:15\t0\t"
                               "31.12.2026 06:00\t7\t"));
     // The title comes from "Grafik drucken"; its dialog is cancelled here.
-    f.ctSchedule1->setze_drucktitel(QStringLiteral("Verlauf f\u00FCr Meier f\u00FCr Monat2026-12"));
+    f->ctSchedule1->setze_drucktitel(QStringLiteral("Verlauf f\u00FCr Meier f\u00FCr Monat2026-12"));
 
     QTemporaryDir ordner;
     const QString pdf = ordner.filePath("verlauf.pdf");
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setOutputFormat(QPrinter::PdfFormat);
     drucker.setOutputFileName(pdf);
-    ASSERT_TRUE(f.ctSchedule1->drucke_auf(drucker));
+    ASSERT_TRUE(f->ctSchedule1->drucke_auf(drucker));
 
     ASSERT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "100", "-singlefile", pdf, ordner.filePath("seite")}), 0);
     const QImage bild(ordner.filePath("seite.png"));
@@ -188,13 +188,13 @@ TEST_P(DruckUeberDialog, DruecktOderMeldetDenFehler)
 {
     const Zielfall& fall = GetParam();
     client.g_darf_fremdsehen = 1;
-    f.Form_Load();
-    f.LoadApps(QStringLiteral("HIER_VERLAUF\t02.12.2026 08:00\t1\t"));
+    f->Form_Load();
+    f->LoadApps(QStringLiteral("HIER_VERLAUF\t02.12.2026 08:00\t1\t"));
     QTemporaryDir ordner;
     const QString pdf = fall.beschreibbar ? ordner.filePath("verlauf.pdf") : ordner.filePath("fehlt/verlauf.pdf");
     Druckziel ziel(pdf);
 
-    f.cmd_print->click();
+    f->cmd_print->click();
 
     EXPECT_EQ(meldungen, fall.meldungen);
     EXPECT_EQ(QFileInfo(pdf).size() > 0, fall.beschreibbar);

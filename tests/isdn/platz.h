@@ -46,7 +46,7 @@ struct Platz {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
     Aufzeichnung ui;
-    Arbeitsplatz client{gemeinsam, ui};
+    Arbeitsplatz client{gemeinsam, ui, ui};
     CapiMonitor isdn{client};
     Vermittlung* vst = nullptr;
     QStringList zeilen;  // the incoming-call list, newest first

@@ -26,7 +26,7 @@ protected:
         f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
         pumpe_fuer(20);
     }
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 // Whether an entry's text fits the list as its delegate draws it, margins included.
@@ -85,18 +85,18 @@ TEST_F(Ansicht, SeiteMitDenPfeiltastenGewaehlt)
         f->client.mitarbeiter_liste[i].Anzeige = "P" + QString::number(i);
     f->baue_tabelle();
     klicke_eintrag(f->List1, 2);
-    EXPECT_EQ(f->ansicht.g_seite, 2);
+    EXPECT_EQ(f->brettansicht().g_seite, 2);
     EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P20"));
 
     druecke_taste(f->List1, Qt::Key_Down);
-    EXPECT_EQ(f->ansicht.g_seite, 3);
+    EXPECT_EQ(f->brettansicht().g_seite, 3);
     EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P30"));
     druecke_taste(f->List1, Qt::Key_Up);
     druecke_taste(f->List1, Qt::Key_Up);
-    EXPECT_EQ(f->ansicht.g_seite, 1);
+    EXPECT_EQ(f->brettansicht().g_seite, 1);
     EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P10"));
     druecke_taste(f->List1, Qt::Key_End);
-    EXPECT_EQ(f->ansicht.g_seite, 799);
+    EXPECT_EQ(f->brettansicht().g_seite, 799);
     EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString());
 }
 
@@ -106,7 +106,7 @@ TEST_F(Ansicht, AnzahlMitDerTastaturUndDieselbeNochmal)
     f->cmd_zeile_spalte[0]->click();
     druecke_taste(f->List_spalten, Qt::Key_Down);  // from the 2 shown to 3
     EXPECT_FALSE(f->List_spalten->isVisible());
-    EXPECT_EQ(f->ansicht.g_anz_spalten, 3);
+    EXPECT_EQ(f->brettansicht().g_anz_spalten, 3);
     EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("3"));
     EXPECT_EQ(lies_ini(ini::ANZ_SPALTEN), QString("1"));
     EXPECT_EQ(f->grid_Mitarbeiter->columnCount(), 3);
@@ -114,7 +114,7 @@ TEST_F(Ansicht, AnzahlMitDerTastaturUndDieselbeNochmal)
     f->cmd_zeile_spalte[1]->click();
     druecke_taste(f->List_zeilen, Qt::Key_Down);
     EXPECT_FALSE(f->List_zeilen->isVisible());
-    EXPECT_EQ(f->ansicht.g_anz_zeilen, 10);
+    EXPECT_EQ(f->brettansicht().g_anz_zeilen, 10);
     EXPECT_EQ(lies_ini(ini::ANZ_ZEILEN), QString("1"));
 
     // Enter takes the count the list opened on; the list closes.
@@ -122,14 +122,14 @@ TEST_F(Ansicht, AnzahlMitDerTastaturUndDieselbeNochmal)
     ASSERT_TRUE(f->List_zeilen->isVisible());
     druecke_taste(f->List_zeilen, Qt::Key_Return);
     EXPECT_FALSE(f->List_zeilen->isVisible());
-    EXPECT_EQ(f->ansicht.g_anz_zeilen, 10);
+    EXPECT_EQ(f->brettansicht().g_anz_zeilen, 10);
 
     // Choosing the count shown once more closes the list all the same.
     f->cmd_zeile_spalte[0]->click();
     ASSERT_TRUE(f->List_spalten->isVisible());
     klicke_eintrag(f->List_spalten, 1);
     EXPECT_FALSE(f->List_spalten->isVisible());
-    EXPECT_EQ(f->ansicht.g_anz_spalten, 3);
+    EXPECT_EQ(f->brettansicht().g_anz_spalten, 3);
 }
 
 // ---------------------------------------------------------------------------

@@ -41,7 +41,7 @@ protected:
         m[2] = {.Anzeige = "Vertrieb", .ist_label = 1};
         m[3] = {.Anzeige = "Schulz"};
         f->baue_tabelle();
-        f->g_auswahl = 9;
+        f->grid_Mitarbeiter_MouseDown(5, 2, 4);  // a middle click selects place 9
     }
 
     // What was sent, with the workstation's clock in STATUS_NEU as "*".
@@ -58,7 +58,7 @@ protected:
     }
 
     RohServer roh;
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 // ---------------------------------------------------------------------------
@@ -114,9 +114,9 @@ TEST_P(Maus, WaehltZiehtKopiertUndSetztStatus)
         s(*f);
     EXPECT_EQ(gesendet_ohne_zeit(), fall.gesendet);
     EXPECT_EQ(meldungen.liste, fall.meldungen);
-    EXPECT_EQ(f->g_auswahl, fall.auswahl);
-    EXPECT_EQ(f->g_kopie_von, fall.kopie_von);
-    EXPECT_EQ(f->g_kopie_nach, fall.kopie_nach);
+    EXPECT_EQ(f->auswahl(), fall.auswahl);
+    EXPECT_EQ(f->kopie_von(), fall.kopie_von);
+    EXPECT_EQ(f->kopie_nach(), fall.kopie_nach);
     EXPECT_EQ(f->frame_status->isVisible(), fall.menue);
     EXPECT_EQ(f->txt_info->text(), fall.info);
     EXPECT_EQ(f->label_tooltip[0]->text(), fall.leiste);
@@ -238,12 +238,12 @@ TEST_F(Brett, InfoleisteZeigtDenLosgelassenenPlatz)
 TEST_F(Brett, ZiehenAbgebrochenTauschtNichts)
 {
     f->grid_Mitarbeiter_MouseDown(1, 1, LINKS);
-    EXPECT_EQ(f->ziehen, 1);
+    EXPECT_TRUE(f->zieht());
     f->grid_Mitarbeiter_ZiehenAbbrechen();
-    EXPECT_EQ(f->ziehen, 0);
+    EXPECT_FALSE(f->zieht());
     f->grid_Mitarbeiter_MouseUp(1, 2);
     EXPECT_TRUE(gesendet(*f, roh).isEmpty());
-    EXPECT_EQ(f->g_kopie_von, -1);
+    EXPECT_EQ(f->kopie_von(), -1);
 }
 
 TEST_F(Brett, KnoepfeDerSeiteOhneEinstellrecht)
@@ -285,11 +285,11 @@ TEST_P(EigenerPlatz, StatusUndPasswortAendern)
 {
     const Eigenfall& fall = GetParam();
     f->client.verarbeite_antwort(fall.login_status);
-    f->g_auswahl = 9;
+    ASSERT_EQ(f->auswahl(), 9);
     f->SonicClick2->click();
     EXPECT_EQ(meldungen.liste, fall.status_meldung);
     EXPECT_EQ(f->frame_status->isVisible(), fall.menue);
-    EXPECT_EQ(f->g_auswahl, fall.auswahl);
+    EXPECT_EQ(f->auswahl(), fall.auswahl);
     if (fall.menue) {
         EXPECT_EQ(f->frame_status->pos(), QPoint(fall.links_px, fall.oben_px));
         EXPECT_EQ(f->label_info->text(), QString("Meier"));

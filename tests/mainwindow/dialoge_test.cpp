@@ -116,7 +116,7 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
         form2->close();
     });
     f->client.pruefe_verbindung();
-    EXPECT_TRUE(f->lokaler_server_laeuft());
+    EXPECT_TRUE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->client.einstellungen.server_ip(), "localhost");
     EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
 }
@@ -153,8 +153,9 @@ class ObjektDaten : public FensterTest, public testing::WithParamInterface<Edito
 TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
 {
     auto f = neues_fenster();
+    f->client.g_darf_einstellen = 1;
+    f->grid_Mitarbeiter_MouseDown(2, 2, 4);  // a middle click selects place 3
     f->client.g_darf_einstellen = GetParam().einstellen;
-    f->g_auswahl = 3;
     f->client.mitarbeiter_liste[3].Anzeige = QStringLiteral("Meier");
     int32_t editiert = -1;
     if (GetParam().offen)

@@ -6,6 +6,7 @@
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/programm.h"
 #include "server/datenbank.h"
 #include "test_hilfen.h"
 #include "widgets/farben.h"
@@ -50,6 +51,21 @@ public:
     std::vector<Meldung> liste;
 };
 
+// A program as main() builds it, held by the test through its window; reset()
+// ends it as the program's end does.
+class Programmlauf {
+public:
+    Programmlauf() = default;
+    explicit Programmlauf(std::unique_ptr<Programm> p) : programm(std::move(p)) {}
+    Form1* get() const { return programm ? &programm->fenster : nullptr; }
+    Form1* operator->() const { return get(); }
+    Form1& operator*() const { return *get(); }
+    void reset() { programm.reset(); }
+
+private:
+    std::unique_ptr<Programm> programm;
+};
+
 // A program folder with its settings file; its windows start there. The
 // timer is stopped after the start so that the tests run the watchdog themselves.
 struct Programmordner {
@@ -70,9 +86,9 @@ struct Programmordner {
         return IniDatei(ordner.filePath(ini::DATEINAME)).lese_ini(schluessel);
     }
 
-    std::unique_ptr<Form1> neues_fenster(bool timer_aus = true)
+    Programmlauf neues_fenster(bool timer_aus = true)
     {
-        auto f = std::make_unique<Form1>(ordner.path());
+        Programmlauf f(std::make_unique<Programm>(ordner.path()));
         meldungen.haenge_an(f->meldungen);
         f->gemeinsam.g_port = 0;
         f->gemeinsam.g_adresse = QHostAddress::LocalHost;

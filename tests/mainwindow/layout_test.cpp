@@ -65,10 +65,10 @@ TEST_P(Layout, FolgtDemFenster)
     EXPECT_TRUE(f->grid_Debug->isHidden());
 
     f->baue_tabelle();
-    ASSERT_EQ(f->grid_Mitarbeiter->columnCount(), f->ansicht.g_anz_spalten);
+    ASSERT_EQ(f->grid_Mitarbeiter->columnCount(), f->brettansicht().g_anz_spalten);
     f->resize(g.breite, g.hoehe + 1);
     f->resize(g.breite, g.hoehe);
-    for (int k = 0; k < f->ansicht.g_anz_spalten; ++k)
+    for (int k = 0; k < f->brettansicht().g_anz_spalten; ++k)
         EXPECT_EQ(f->grid_Mitarbeiter->columnWidth(k), g.spalte_w) << "column " << k + 1;
 }
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Groessen, Layout, testing::Values(
 class Fenster : public FensterTest {
 protected:
     void SetUp() override { f = neues_fenster(); }
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 TEST_F(Fenster, ZuKleinBehaeltDieGroessenUndSetztDieLagen)

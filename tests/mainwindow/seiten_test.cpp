@@ -31,7 +31,7 @@ TEST_P(Geometrie, GibtImmerGanzeSeiten)
     if (fall.zeilen_wert)
         setze_ini(ini::ANZ_ZEILEN, *fall.zeilen_wert);
     auto f = neues_fenster();
-    const Brettansicht& a = f->ansicht;
+    const Brettansicht& a = f->brettansicht();
     if (fall.spalten != 0) {
         EXPECT_EQ(a.g_anz_spalten, fall.spalten);
     }
@@ -76,7 +76,7 @@ protected:
         f->show();
         f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
     }
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 TEST_F(Seiten, WahlDerAnzahlenWirdGespeichert)
@@ -88,7 +88,7 @@ TEST_F(Seiten, WahlDerAnzahlenWirdGespeichert)
     EXPECT_FALSE(f->List_spalten->isVisible());
     EXPECT_EQ(lies_ini(ini::ANZ_SPALTEN), QString("8"));
     EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("10"));
-    EXPECT_EQ(f->ansicht.g_anz_zellen, 50);
+    EXPECT_EQ(f->brettansicht().g_anz_zellen, 50);
     EXPECT_EQ(f->List1->count(), 160);
     EXPECT_EQ(f->grid_Mitarbeiter->columnCount(), 10);
 
@@ -104,8 +104,8 @@ TEST_F(Seiten, WahlDerAnzahlenWirdGespeichert)
 
     f.reset();
     auto neu = neues_fenster();
-    EXPECT_EQ(neu->ansicht.g_anz_spalten, 10);
-    EXPECT_EQ(neu->ansicht.g_anz_zeilen, 40);
+    EXPECT_EQ(neu->brettansicht().g_anz_spalten, 10);
+    EXPECT_EQ(neu->brettansicht().g_anz_zeilen, 40);
 }
 
 TEST_F(Seiten, ZweiteSeiteBeiSiebenMalFuenfunddreissig)
@@ -119,14 +119,14 @@ TEST_F(Seiten, ZweiteSeiteBeiSiebenMalFuenfunddreissig)
     EXPECT_EQ(f->grid_Mitarbeiter->text(35, 7), QString("P244"));
     ASSERT_EQ(f->List1->item(1)->text(), QString("> 245"));
     klicke_eintrag(f->List1, 1);
-    EXPECT_EQ(f->ansicht.g_seite, 1);
+    EXPECT_EQ(f->brettansicht().g_seite, 1);
     EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P245"));
     // Places 7840..7999 lie on no page.
     EXPECT_EQ(f->List1->item(31)->text(), QString("> 7595"));
     f->List1_Click(31);
     EXPECT_EQ(f->grid_Mitarbeiter->rowCount(), 35);
     f->grid_Mitarbeiter_MouseDown(35, 7, 2);
-    EXPECT_EQ(f->g_auswahl, 7839);
+    EXPECT_EQ(f->auswahl(), 7839);
 }
 
 TEST_F(Seiten, NurEineAnzahllisteIstOffen)
@@ -151,10 +151,10 @@ TEST_F(Seiten, SeiteHinterDerLetztenNachNeuerGeometrie)
     f->List1_Click(799);  // places 7990..7999 at 2 x 5
     f->List_spalten_Click(8);
     f->List_zeilen_Click(7);  // 20 pages now
-    EXPECT_LT(f->ansicht.g_seite, 20);
+    EXPECT_LT(f->brettansicht().g_seite, 20);
     EXPECT_EQ(f->grid_Mitarbeiter->rowCount(), 40);
     f->grid_Mitarbeiter_MouseDown(40, 10, 2);
-    EXPECT_LT(f->g_auswahl, 8000);
+    EXPECT_LT(f->auswahl(), 8000);
     f->grid_Mitarbeiter_MouseUp(40, 10);
     EXPECT_TRUE(meldungen.liste.empty());
 }

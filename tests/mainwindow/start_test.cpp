@@ -38,12 +38,12 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
 {
     auto f = neues_fenster();
     EXPECT_TRUE(f->client.einstellungen.server_ip().isEmpty());
-    EXPECT_FALSE(f->lokaler_server_laeuft());
+    EXPECT_FALSE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->programm.form3, nullptr);
-    EXPECT_EQ(f->ansicht.g_anz_spalten, 2);
-    EXPECT_EQ(f->ansicht.g_anz_zeilen, 5);
-    EXPECT_EQ(f->ansicht.g_anz_zellen, 10);
-    EXPECT_EQ(f->ansicht.g_seite, 0);
+    EXPECT_EQ(f->brettansicht().g_anz_spalten, 2);
+    EXPECT_EQ(f->brettansicht().g_anz_zeilen, 5);
+    EXPECT_EQ(f->brettansicht().g_anz_zellen, 10);
+    EXPECT_EQ(f->brettansicht().g_seite, 0);
     EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("2"));
     EXPECT_EQ(f->cmd_zeile_spalte[1]->text(), QString("5"));
     EXPECT_EQ(eintraege(f->List_spalten), QString("2 3 4 5 6 7 8 9 10").split(' '));
@@ -74,11 +74,11 @@ TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
     auto f = neues_fenster();
     EXPECT_EQ(f->gemeinsam.g_schluessel, QStringLiteral("eigener Schl\u00FCssel"));
     // The server stores what it enciphers with this key.
-    ASSERT_TRUE(f->lokaler_server_laeuft());
+    ASSERT_TRUE(f->programm.lokaler_server_laeuft());
     f->programm.form3->db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
                                {verschluesseln(QStringLiteral("geheim"), QStringLiteral("eigener Schl\u00FCssel"))});
-    f->stoppe_lokalen_server();
-    f->starte_lokalen_server();
+    f->programm.stoppe_lokalen_server();
+    f->programm.starte_lokalen_server();
     EXPECT_EQ(f->programm.form3->admin_pw, QStringLiteral("geheim"));
 }
 
@@ -112,7 +112,7 @@ TEST_P(Rolle, NurDieEinsMachtDenServer)
     setze_ini(ini::SERVER_IP, "10.1.2.3");
     auto f = neues_fenster();
     f->show();
-    EXPECT_EQ(f->lokaler_server_laeuft(), GetParam().server);
+    EXPECT_EQ(f->programm.lokaler_server_laeuft(), GetParam().server);
     if (!GetParam().server) {
         EXPECT_EQ(f->client.einstellungen.server_ip(), QString("10.1.2.3"));
         return;
@@ -140,10 +140,10 @@ TEST_P(Rolle, EinstellungenLesenDieRolleEbenso)
         SCOPED_TRACE(lief ? "lief" : "lief nicht");
         setze_ini(ini::IST_SERVER, lief ? "1" : "0");
         auto f = neues_fenster();
-        ASSERT_EQ(f->lokaler_server_laeuft(), lief);
+        ASSERT_EQ(f->programm.lokaler_server_laeuft(), lief);
         setze_ini(ini::IST_SERVER, GetParam().wert);
         EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-        EXPECT_EQ(f->lokaler_server_laeuft(), GetParam().server);
+        EXPECT_EQ(f->programm.lokaler_server_laeuft(), GetParam().server);
     }
 }
 
@@ -244,7 +244,7 @@ struct MitRueckruf : FensterTest {
         return a;
     }
     Vermittlung* vst = nullptr;
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
     QDateTime uhr{QDate(2026, 12, 15), QTime(9, 30, 5)};
 };
 
@@ -307,12 +307,12 @@ TEST_F(Start, ZweitesLadenStartetKeinenZweitenServer)
 TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
 {
     auto f = neues_fenster();
-    EXPECT_FALSE(f->lokaler_server_laeuft());
+    EXPECT_FALSE(f->programm.lokaler_server_laeuft());
 
     // The role is stored behind the window's back; only its closing acts.
     setze_ini(ini::IST_SERVER, "1");
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-    ASSERT_TRUE(f->lokaler_server_laeuft());
+    ASSERT_TRUE(f->programm.lokaler_server_laeuft());
     const Form3* server = f->programm.form3.get();
     const uint16_t port = server->port();
     verbinde(*f, port, "localhost");
@@ -323,7 +323,7 @@ TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
 
     setze_ini(ini::IST_SERVER, "0");
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-    EXPECT_FALSE(f->lokaler_server_laeuft());
+    EXPECT_FALSE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_TRUE(warte_bis([&] { return f->client.winsock_zustand() != sckConnected; }));
     QTcpSocket spaeter;
@@ -356,8 +356,7 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     EXPECT_EQ(f->gemeinsam.g_ende, 1);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->client.winsock_zustand(), sckClosed);
-    EXPECT_EQ(f->client.client_sendet, 0);
-    EXPECT_FALSE(f->lokaler_server_laeuft());
+    EXPECT_FALSE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_TRUE(warte_bis([&] { return !peer.verbunden(); }));
     QTcpSocket spaeter;
@@ -378,7 +377,8 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const uint16_t port = f->programm.form3->port();
+    const QPointer<Form3> server = f->programm.form3;
+    const uint16_t port = server->port();
     Gegenstelle admin(port);
     ASSERT_FALSE(admin.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
     admin.sende(QStringLiteral("LOGIN\t\t\t1"));
@@ -399,7 +399,8 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     }
     EXPECT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
     EXPECT_EQ(f->programm.form3, nullptr);
-    pumpe_fuer(50);  // the server is deleted from the event loop
+    // The server is deleted from the event loop.
+    EXPECT_TRUE(warte_bis([&] { return server.isNull(); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -420,7 +421,7 @@ protected:
         QApplication::sendEvent(w, &runter);
         QApplication::sendEvent(w, &hoch);
     }
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 TEST_F(Anmeldung, HakenVerstecktLoginFeldUndBehaeltSeinenText)
@@ -542,7 +543,7 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     auto b = client_platz.neues_fenster();
     a->show();
     b->show();
-    ASSERT_TRUE(a->lokaler_server_laeuft());
+    ASSERT_TRUE(a->programm.lokaler_server_laeuft());
     EXPECT_EQ(a->client.einstellungen.server_ip(), QString("localhost"));
     EXPECT_EQ(b->client.einstellungen.server_ip(), QString("127.0.0.1"));
 
@@ -584,7 +585,7 @@ TEST_F(ZweiPlaetze, JedesFensterZeigtSeineMeldungen)
     server_platz.setze_ini(ini::IST_SERVER, "1");
     auto a = server_platz.neues_fenster();
     auto b = client_platz.neues_fenster();
-    ASSERT_TRUE(a->lokaler_server_laeuft());
+    ASSERT_TRUE(a->programm.lokaler_server_laeuft());
 
     b->tauschen();
     EXPECT_EQ(client_platz.meldungen.liste, (std::vector<Meldung>{{"Erst ein Objekt kopieren", MeldungsSymbol::keins}}));

@@ -58,13 +58,13 @@ protected:
     }
 
     RohServer roh;
-    std::unique_ptr<Form1> f;
+    Programmlauf f;
 };
 
 TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
 {
     f->grid_Mitarbeiter_MouseDown(2, 2, 2);  // place 3 of two columns
-    ASSERT_EQ(f->g_auswahl, 3);
+    ASSERT_EQ(f->auswahl(), 3);
     ASSERT_TRUE(f->frame_status->isVisible());
     QString anfrage;
     qsizetype zeilen = -1;
@@ -81,7 +81,7 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
     EXPECT_EQ(zeilen, 3);
     EXPECT_FALSE(f->frame_status->isVisible());
     // Closed is unloaded: the next "Statistik" loads a new window.
-    EXPECT_EQ(f->form6, nullptr);
+    EXPECT_EQ(f->verlaufsfenster(), nullptr);
     EXPECT_TRUE(meldungstexte().isEmpty());
 }
 
@@ -90,7 +90,7 @@ TEST_F(Statistik, OhneRechtNichtErlaubt)
     f->client.g_darf_einstellen = 0;
     f->copy_paste[4]->click();
     EXPECT_EQ(meldungstexte(), QStringList{QStringLiteral("Nicht erlaubt")});
-    EXPECT_EQ(f->form6, nullptr);
+    EXPECT_EQ(f->verlaufsfenster(), nullptr);
     EXPECT_EQ(gesendet(*f, roh), QStringList());
 }
 
@@ -98,13 +98,13 @@ TEST_F(Statistik, AntwortOhneFensterKommtInEinNeues)
 {
     f->client.verarbeite_antwort(ANTWORT);
 
-    ASSERT_NE(f->form6, nullptr);
-    EXPECT_FALSE(f->form6->isVisible());
-    EXPECT_EQ(f->form6->ctSchedule1->zeilen().size(), 3);
+    ASSERT_NE(f->verlaufsfenster(), nullptr);
+    EXPECT_FALSE(f->verlaufsfenster()->isVisible());
+    EXPECT_EQ(f->verlaufsfenster()->ctSchedule1->zeilen().size(), 3);
     // Created, not loaded: it asks nothing until "Statistik" shows it.
     EXPECT_EQ(gesendet(*f, roh), QStringList());
 
-    Form6* vorher = f->form6.get();
+    const Form6* vorher = f->verlaufsfenster();
     QStringList beim_zeigen;
     EXPECT_EQ(statistik([&](Form6&) { beim_zeigen = gesendet(*f, roh); }), vorher);
     ASSERT_EQ(beim_zeigen.size(), 1);

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
-#include <QThread>
 #include <QTimer>
 #include <functional>
 
@@ -137,16 +136,21 @@ uint16_t freier_port()
     return probe.serverPort();
 }
 
+// The other process gives no sign when it listens: a refused attempt is
+// repeated 20 ms later.
 bool lauscht(uint16_t port)
 {
-    return warte_bis([&] {
-        QTcpSocket s;
+    QTcpSocket s;
+    QTimer nochmal;
+    nochmal.setSingleShot(true);
+    const auto versuche = [&] {
+        s.abort();
         s.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (s.waitForConnected(200))
-            return true;
-        QThread::msleep(20);
-        return false;
-    });
+    };
+    QObject::connect(&nochmal, &QTimer::timeout, versuche);
+    QObject::connect(&s, &QTcpSocket::errorOccurred, [&] { nochmal.start(20); });
+    versuche();
+    return warte_bis([&] { return s.state() == QAbstractSocket::ConnectedState; });
 }
 
 TEST(Absturz, NachSigkillStehenStatusUndVerlaufszeile)

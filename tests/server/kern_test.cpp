@@ -76,7 +76,7 @@ TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
     // More than the socket buffers of a loopback connection hold.
     for (int i = 0; i < 80; ++i) {
         u.server->Server_SendMessage(QStringLiteral("FUELLUNG\t") + QString(200'000, QChar('f')), -1, -1);
-        warte_bis([&] { return chef->mit_wort(QStringLiteral("FUELLUNG")).size() == i + 1; });
+        ASSERT_TRUE(warte_bis([&] { return chef->mit_wort(QStringLiteral("FUELLUNG")).size() == i + 1; }));
     }
     // A login in the middle of it gets its board and its answer.
     neu->sende(QStringLiteral("LOGIN\tchef\tc\t0"));
@@ -102,7 +102,7 @@ TEST(Kern, ZuVielUngelesenesSchliesstNurDieseVerbindung)
     // Paced so that the reading one keeps up while the silent one falls behind.
     for (int i = 0; i < 80; ++i) {
         u.server->Server_SendMessage(gross, -1, -1);
-        warte_bis([&] { return andere->mit_wort(QStringLiteral("GROSS")).size() == i + 1; });
+        ASSERT_TRUE(warte_bis([&] { return andere->mit_wort(QStringLiteral("GROSS")).size() == i + 1; }));
     }
     EXPECT_TRUE(warte_bis([&] { return u.server->sitzungen[2].belegt == 0; }, 10000));
     EXPECT_TRUE(warte_bis([&] { return andere->mit_wort(QStringLiteral("GROSS")).size() == 80; }, 10000));
