@@ -2,6 +2,7 @@
 // the watchdog with its first-run prompt, sending, and workstations at a real server.
 #include "aufzeichnung.h"
 #include "ist_server_faelle.h"
+#include "station.h"
 #include "client/arbeitsplatz.h"
 #include "common/farbe.h"
 #include "common/nachrichten.h"
@@ -31,41 +32,6 @@ void stelle_uhr(Arbeitsplatz& a, const float& jetzt)
 {
     a.uhr.jetzt = [&jetzt] { return QDateTime(QDate(2026, 12, 15), QTime::fromMSecsSinceStartOfDay(qRound(jetzt * 1000))); };
 }
-
-// One workstation: its own shared state, a recording window and a settings file of its own.
-struct Station {
-    QTemporaryDir ordner;
-    Gemeinsam gemeinsam;
-    Aufzeichnung ui;
-    Arbeitsplatz a{gemeinsam, ui, ui};
-
-    explicit Station(uint16_t port = 0, const QString& server_ip = {})
-    {
-        gemeinsam.g_port = port;
-        gemeinsam.programm_ordner = ordner.path();
-        a.einstellungen.setze_ordner(ordner.path());
-        a.einstellungen.setze_server_ip(server_ip);
-    }
-
-    bool verbunden() const { return a.winsock_zustand() == sckConnected; }
-
-    void verbinde()
-    {
-        a.pruefe_verbindung();
-        ASSERT_TRUE(verbunden());
-    }
-
-    // What the login box does, then the wait for the accepted answer.
-    void anmelden(const QString& login, const QString& passwort, bool admin = false)
-    {
-        ui.login_text = login;
-        a.g_passwort = passwort;
-        const int vorher = ui.anzahl(QStringLiteral("login_angenommen"));
-        a.Client_SendMessage(nachricht(QStringLiteral("LOGIN"),
-                                       {login, passwort, admin ? QStringLiteral("1") : QStringLiteral("0")}));
-        ASSERT_TRUE(warte_bis([&] { return ui.anzahl(QStringLiteral("login_angenommen")) > vorher; }));
-    }
-};
 
 // The server has handled connection i's HIER_MEIN_NAME. Seen from the test's
 // loop, the outermost one, its handler has then returned, so a request sent now

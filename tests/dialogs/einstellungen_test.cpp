@@ -20,8 +20,8 @@
 namespace {
 
 struct Einstellungen : testing::Test {
-    Boxen boxen;
-    Platz p;
+    Meldungen boxen;
+    Station p;
     std::unique_ptr<Form2> neues_fenster()
     {
         auto f = std::make_unique<Form2>(p.a, boxen.dienst);
@@ -308,7 +308,7 @@ TEST_F(Einstellungen, HilfeNenntDenErstenStatus)
         p.gemeinsam.status_liste[0].Name = name;
         neues_fenster()->SonicClick1->click();
         ASSERT_EQ(boxen.liste.size(), 1u);
-        const Box& b = boxen.liste[0];
+        const Meldung& b = boxen.liste[0];
         EXPECT_EQ(b.titel, "Hilfe");
         EXPECT_EQ(b.symbol, MeldungsSymbol::information);
         const QStringList zeilen = b.text.split(QStringLiteral("\r\n"));
@@ -340,10 +340,10 @@ TEST_F(Einstellungen, NavigationZeigtDieSeiten)
 // At a real server
 
 struct AmServer : testing::Test {
-    Boxen boxen;
+    Meldungen boxen;
     ServerUmgebung u;
-    std::unique_ptr<Platz> hier = std::make_unique<Platz>(u.port());
-    std::unique_ptr<Platz> dort = std::make_unique<Platz>(u.port());
+    std::unique_ptr<Station> hier = std::make_unique<Station>(u.port());
+    std::unique_ptr<Station> dort = std::make_unique<Station>(u.port());
     std::unique_ptr<Form2> fenster()
     {
         auto f = std::make_unique<Form2>(hier->a, boxen.dienst);

@@ -16,8 +16,8 @@
 namespace {
 
 struct Editor : testing::Test {
-    Boxen boxen;
-    Platz p;
+    Meldungen boxen;
+    Station p;
     RohServer roh;
     int32_t g_auswahl = 0;
     void SetUp() override
@@ -177,9 +177,9 @@ TEST_F(Editor, AbbruchSchicktNichts)
 
 TEST(EditorAmServer, GeaenderterPlatzErscheintAufDemAnderenBrett)
 {
-    Boxen boxen;
+    Meldungen boxen;
     ServerUmgebung u;
-    Platz hier(u.port()), dort(u.port());
+    Station hier(u.port()), dort(u.port());
     hier.verbinde();
     dort.verbinde();
     hier.anmelden({}, {}, true);

@@ -28,9 +28,9 @@ class Passwort : public testing::TestWithParam<Pwfall> {};
 TEST_P(Passwort, PrueftAltesUndNeuesMitGrossUndKlein)
 {
     const auto& fall = GetParam();
-    Boxen boxen;
+    Meldungen boxen;
     RohServer roh;
-    Platz p(roh.port());
+    Station p(roh.port());
     p.verbinde();
     p.a.g_passwort = QStringLiteral("Alt");
     p.a.g_benutzer_nr = 7;
@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Passwort, testing::Values(
 // Pasted behind a TAB, a password keeps its full length; every field shows "*".
 TEST(PasswortFelder, AbgestreiftVolleLaengeUndSterne)
 {
-    Boxen boxen;
-    Platz p;
+    Meldungen boxen;
+    Station p;
     Form5 f(p.a, boxen.dienst);
     const std::pair<QLineEdit*, int> felder_[] = {{f.txt_pw_alt, 300}, {f.txt_pw_neu[0], 20}, {f.txt_pw_neu[1], 20}};
     for (const auto& [feld, max] : felder_) {
@@ -76,9 +76,9 @@ TEST(PasswortFelder, AbgestreiftVolleLaengeUndSterne)
 }
 
 struct PasswortAmServer : testing::Test {
-    Boxen boxen;
+    Meldungen boxen;
     ServerUmgebung u;
-    std::unique_ptr<Platz> p;
+    std::unique_ptr<Station> p;
     void SetUp() override
     {
         ASSERT_EQ(u.server->db.db_ausfuehren(
@@ -88,7 +88,7 @@ struct PasswortAmServer : testing::Test {
         u.server->stoppe();
         u.gemeinsam.g_port = port;
         ASSERT_TRUE(u.server->starte());
-        p = std::make_unique<Platz>(port);
+        p = std::make_unique<Station>(port);
         p->verbinde();
         p->anmelden(QStringLiteral("anna"), QStringLiteral("alt"));
         ASSERT_EQ(p->a.g_benutzer_nr, 4);

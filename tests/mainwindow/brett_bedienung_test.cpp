@@ -254,7 +254,7 @@ TEST_F(Brett, KnoepfeDerSeiteOhneEinstellrecht)
     ASSERT_TRUE(f->frame_status->isVisible());
     for (int n : {0, 1, 3, 4})
         f->copy_paste[n]->click();
-    EXPECT_EQ(meldungstexte(), QStringList(4, NICHT_ERLAUBT));
+    EXPECT_EQ(meldungen.texte(), QStringList(4, NICHT_ERLAUBT));
     EXPECT_TRUE(f->frame_status->isVisible());
     f->txt_info->setText("krank");
     f->SonicClick1[2]->click();

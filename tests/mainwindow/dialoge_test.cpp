@@ -38,7 +38,7 @@ TEST_F(Dialoge, ErstlaufEndetMitDerGespeichertenAdresse)
     f->client.pruefe_verbindung();
     EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
     f->client.pruefe_verbindung();
-    EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
+    EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
     EXPECT_EQ(lies_ini(ini::SERVER_IP), "127.0.0.1");
 }
 
@@ -75,7 +75,7 @@ TEST_F(Dialoge, ErstlaufVerlassenDannProgrammende)
     for (int lauf = 0; lauf < 3; ++lauf)
         f->client.pruefe_verbindung();
     EXPECT_EQ(zurueck.geoeffnet, 1);
-    EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
+    EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
     EXPECT_NE(f->client.winsock_zustand(), sckConnected);
 
     f->cmd_ende->click();
@@ -102,7 +102,7 @@ TEST_F(Dialoge, ErstlaufVerlassenAdresseUeberEinstellungen)
     EXPECT_EQ(zurueck.geoeffnet, 2);
     f->client.pruefe_verbindung();
     EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
-    EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
+    EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
 }
 
 TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
@@ -118,7 +118,7 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
     f->client.pruefe_verbindung();
     EXPECT_TRUE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->client.einstellungen.server_ip(), "localhost");
-    EXPECT_EQ(meldungstexte(), QStringList{ERSTLAUF});
+    EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
 }
 
 TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
@@ -167,12 +167,12 @@ TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
     f->copy_paste[3]->click();
     if (GetParam().offen) {
         EXPECT_EQ(editiert, 3);
-        EXPECT_TRUE(meldungstexte().isEmpty());
+        EXPECT_TRUE(meldungen.texte().isEmpty());
         // Drawn anew after the close, from the board copy: place 3 is row 2, column 2.
         EXPECT_TRUE(f->grid_Mitarbeiter->text(2, 2).contains(QStringLiteral("Schulz")));
     } else {
         EXPECT_EQ(editiert, -1);
-        EXPECT_EQ(meldungstexte(), QStringList{"Nicht erlaubt"});
+        EXPECT_EQ(meldungen.texte(), QStringList{"Nicht erlaubt"});
     }
 }
 

@@ -5,12 +5,12 @@
 #include "client/ini_datei.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
+#include "meldungen.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/programm.h"
 #include "server/datenbank.h"
 #include "test_hilfen.h"
 #include "widgets/farben.h"
-#include "widgets/meldung.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,32 +24,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-struct Meldung {
-    QString text;
-    MeldungsSymbol symbol;
-    bool operator==(const Meldung&) const = default;
-};
-
-inline void PrintTo(const Meldung& m, std::ostream* os)
-{
-    *os << '"' << m.text.toStdString() << '"' << (m.symbol == MeldungsSymbol::stopp ? " (stop)" : "");
-}
-
-// Every message box of the windows it is hung on is recorded and closed at once.
-class Meldungen {
-public:
-    Meldungen() = default;
-    Meldungen(const Meldungen&) = delete;
-    Meldungen& operator=(const Meldungen&) = delete;
-
-    void haenge_an(Meldungsdienst& dienst)
-    {
-        dienst.setze_anzeige([this](const QString& text, MeldungsSymbol symbol) { liste.push_back({text, symbol}); });
-    }
-
-    std::vector<Meldung> liste;
-};
 
 // A program as main() builds it, held by the test through its window; reset()
 // ends it as the program's end does.
@@ -108,16 +82,7 @@ struct Programmordner {
     std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden;
 };
 
-class FensterTest : public testing::Test, public Programmordner {
-protected:
-    QStringList meldungstexte() const
-    {
-        QStringList t;
-        for (const Meldung& m : meldungen.liste)
-            t << m.text;
-        return t;
-    }
-};
+class FensterTest : public testing::Test, public Programmordner {};
 
 // The watchdog's run against a server on this port.
 inline void verbinde(Form1& f, uint16_t port, const QString& ip = QStringLiteral("127.0.0.1"))

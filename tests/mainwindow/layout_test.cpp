@@ -157,7 +157,7 @@ TEST_P(Schmal, NurOhneRechtAufsBrett)
     } else {
         EXPECT_EQ(f->width(), 900);
     }
-    EXPECT_EQ(meldungstexte(), fall.meldungen);
+    EXPECT_EQ(meldungen.texte(), fall.meldungen);
 }
 
 const QString NUTZER_SCHMAL = QStringLiteral("LOGIN_STATUS\t0\t0\t0\tMeier\t01.02.2026 08:15\t3\t6\tim Haus");

@@ -82,14 +82,14 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
     EXPECT_FALSE(f->frame_status->isVisible());
     // Closed is unloaded: the next "Statistik" loads a new window.
     EXPECT_EQ(f->verlaufsfenster(), nullptr);
-    EXPECT_TRUE(meldungstexte().isEmpty());
+    EXPECT_TRUE(meldungen.texte().isEmpty());
 }
 
 TEST_F(Statistik, OhneRechtNichtErlaubt)
 {
     f->client.g_darf_einstellen = 0;
     f->copy_paste[4]->click();
-    EXPECT_EQ(meldungstexte(), QStringList{QStringLiteral("Nicht erlaubt")});
+    EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral("Nicht erlaubt")});
     EXPECT_EQ(f->verlaufsfenster(), nullptr);
     EXPECT_EQ(gesendet(*f, roh), QStringList());
 }
