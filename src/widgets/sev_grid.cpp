@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -60,7 +61,9 @@ public:
             QPainter zeichner(&bild);
             opt.rect.moveTopLeft(QPoint(0, 0));
             const QWidget* w = option.widget;
-            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, &zeichner, w);
+            const QStyle* stil = w ? w->style() : QApplication::style();
+            if (!selbst_gemalt(opt, stil, zeichner))
+                stil->drawControl(QStyle::CE_ItemViewItem, &opt, &zeichner, w);
             zeichner.end();
             bytes += bild.sizeInBytes();
             eintrag = bilder.insert(k, {std::move(bild), durchgang});
@@ -99,6 +102,73 @@ protected:
     }
 
 private:
+    // The style lays a cell's text out up to five times (for each of its
+    // rectangles, for eliding and for drawing). A plain cell whose text fits
+    // without eliding is drawn here from one layout, as the style draws it:
+    // the background brush, then the lines inside the focus-frame margins,
+    // aligned as a block. Anything else (elided, clipped, decorated, checked,
+    // selected, right to left) stays with the style.
+    static bool selbst_gemalt(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler)
+    {
+        constexpr auto andere_merkmale = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+        if ((opt.features & andere_merkmale) || !opt.showDecorationSelected || opt.direction != Qt::LeftToRight
+            || (opt.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing))
+            || opt.backgroundBrush.style() != Qt::SolidPattern)
+            return false;
+
+        const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect textfeld = opt.rect.adjusted(rand, 0, -rand, 0);
+        QTextLayout satz;
+        QRect block;
+        if (!opt.text.isEmpty()) {
+            QTextOption textoption;
+            textoption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                                  : QTextOption::ManualWrap);
+            textoption.setTextDirection(opt.direction);
+            textoption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+            satz.setText(opt.text);
+            satz.setFont(opt.font);
+            satz.setTextOption(textoption);
+            qreal hoehe = 0;
+            satz.beginLayout();
+            for (QTextLine zeile = satz.createLine(); zeile.isValid(); zeile = satz.createLine()) {
+                zeile.setLineWidth(textfeld.width());
+                zeile.setPosition(QPointF(0, hoehe));
+                hoehe += zeile.height();
+            }
+            satz.endLayout();
+            block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                        satz.boundingRect().size().toSize(), textfeld);
+            // Where the style would elide or leave lines out, it paints the cell itself.
+            const bool mitte = opt.displayAlignment.testFlag(Qt::AlignVCenter);
+            hoehe = 0;
+            for (int i = 0; i < satz.lineCount(); ++i) {
+                const QTextLine zeile = satz.lineAt(i);
+                hoehe += zeile.height();
+                if (zeile.naturalTextWidth() > textfeld.width() || hoehe + block.top() <= textfeld.top())
+                    return false;
+                if (i + 1 == satz.lineCount())
+                    break;
+                const QTextLine naechste = satz.lineAt(i + 1);
+                if (mitte && hoehe + zeile.height() > textfeld.height())
+                    return false;
+                if (int(hoehe + naechste.height() / 2) + block.top() > textfeld.height() + textfeld.top()
+                    || hoehe + block.top() >= textfeld.bottom())
+                    return false;
+            }
+        }
+
+        maler.fillRect(opt.rect, opt.backgroundBrush);
+        if (!opt.text.isEmpty()) {
+            QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
+                gruppe = QPalette::Inactive;
+            maler.setPen(opt.palette.color(gruppe, QPalette::Text));
+            satz.draw(&maler, QPointF(textfeld.x(), block.top()));
+        }
+        return true;
+    }
+
     struct Schluessel {
         QString text;
         QFont schrift;
