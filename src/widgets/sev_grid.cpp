@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHash>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <algorithm>
@@ -192,6 +194,68 @@ private:
     uint64_t durchgang = 0;
 };
 
+// A scroll bar whose range grows with every row repaints though its slider
+// often stays where it was (at its least length, say). While neither the
+// pointer nor a press is on it, what the style paints depends on its size,
+// state and palette and on where its parts lie: that painting is kept and
+// copied as long as these stay the same.
+class Rollbalken : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+            QScrollBar::paintEvent(e);
+            return;
+        }
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        Aussehen a{opt.rect.size(), int(opt.state), opt.direction, opt.palette.cacheKey(), opt.upsideDown,
+                   opt.sliderValue == opt.minimum, opt.sliderValue == opt.maximum, opt.minimum == opt.maximum,
+                   devicePixelRatioF(), {}};
+        for (int i = 0; i < int(std::size(teile)); ++i)
+            a.lagen[i] = style()->subControlRect(QStyle::CC_ScrollBar, &opt, teile[i], this);
+        if (!(a == aussehen) || bild.isNull()) {
+            bild = QImage((QSizeF(opt.rect.size()) * a.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            bild.setDevicePixelRatio(a.dpr);
+            bild.fill(Qt::transparent);
+            QPainter zeichner(&bild);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &zeichner, this);
+            zeichner.end();
+            aussehen = a;
+        }
+        QPainter maler(this);
+        maler.drawImage(0, 0, bild);
+    }
+
+private:
+    static constexpr QStyle::SubControl teile[] = {QStyle::SC_ScrollBarGroove,  QStyle::SC_ScrollBarSlider,
+                                                   QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                                                   QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage,
+                                                   QStyle::SC_ScrollBarFirst,   QStyle::SC_ScrollBarLast};
+    struct Aussehen {
+        QSize groesse;
+        int zustand = 0;
+        Qt::LayoutDirection richtung = Qt::LeftToRight;
+        qint64 farben = 0;
+        bool umgekehrt = false, am_anfang = false, am_ende = false, leer = false;
+        qreal dpr = 0;
+        QRect lagen[std::size(teile)];
+        bool operator==(const Aussehen& b) const
+        {
+            return groesse == b.groesse && zustand == b.zustand && richtung == b.richtung && farben == b.farben
+                && umgekehrt == b.umgekehrt && am_anfang == b.am_anfang && am_ende == b.am_ende && leer == b.leer
+                && dpr == b.dpr && std::equal(std::begin(lagen), std::end(lagen), std::begin(b.lagen));
+        }
+    };
+    Aussehen aussehen;
+    QImage bild;
+};
+
 namespace {
 
 int16_t taste_von(Qt::MouseButton knopf)
@@ -227,6 +291,7 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setCornerButtonEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoScroll(false);
+    setVerticalScrollBar(new Rollbalken(Qt::Vertical, this));
 
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -454,7 +519,7 @@ void SevGrid::rollbalken_daneben()
     if (daneben || !parentWidget())
         return;
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    daneben = new QScrollBar(Qt::Vertical, parentWidget());
+    daneben = new Rollbalken(Qt::Vertical, parentWidget());
     daneben->setObjectName(objectName() + QStringLiteral("_rollbalken"));
     QScrollBar* innen = verticalScrollBar();
     connect(innen, &QScrollBar::rangeChanged, this, [this] { lege_rollbalken(); });
