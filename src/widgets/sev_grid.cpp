@@ -105,11 +105,12 @@ protected:
 
 private:
     // The style lays a cell's text out up to five times (for each of its
-    // rectangles, for eliding and for drawing). A plain cell whose text fits
-    // without eliding is drawn here from one layout, as the style draws it:
-    // the background brush, then the lines inside the focus-frame margins,
-    // aligned as a block. Anything else (elided, clipped, decorated, checked,
-    // selected, right to left) stays with the style.
+    // rectangles, for eliding and for drawing). A plain cell is drawn here as
+    // the style draws it, from one layout of its text, two when lines are
+    // elided or left out: the background brush, then the lines inside the
+    // focus-frame margins, the last visible one elided where the next would
+    // not show by half. Decorated, checked, selected or right-to-left cells
+    // stay with the style.
     static bool selbst_gemalt(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler)
     {
         constexpr auto andere_merkmale = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
@@ -118,57 +119,96 @@ private:
             || opt.backgroundBrush.style() != Qt::SolidPattern)
             return false;
 
+        maler.fillRect(opt.rect, opt.backgroundBrush);
+        if (opt.text.isEmpty())
+            return true;
         const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
         const QRect textfeld = opt.rect.adjusted(rand, 0, -rand, 0);
-        QTextLayout satz;
-        QRect block;
-        if (!opt.text.isEmpty()) {
-            QTextOption textoption;
-            textoption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
-                                                                                  : QTextOption::ManualWrap);
-            textoption.setTextDirection(opt.direction);
-            textoption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-            satz.setText(opt.text);
-            satz.setFont(opt.font);
-            satz.setTextOption(textoption);
-            qreal hoehe = 0;
-            satz.beginLayout();
-            for (QTextLine zeile = satz.createLine(); zeile.isValid(); zeile = satz.createLine()) {
-                zeile.setLineWidth(textfeld.width());
-                zeile.setPosition(QPointF(0, hoehe));
-                hoehe += zeile.height();
+        QTextOption textoption;
+        textoption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                              : QTextOption::ManualWrap);
+        textoption.setTextDirection(opt.direction);
+        textoption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+
+        // Centred text shows its first lines: the layout stops at the last
+        // line that fits, with one line more begun when there is more text.
+        QTextLayout satz(opt.text, opt.font);
+        satz.setTextOption(textoption);
+        int letzte_sichtbare = -1;
+        lege_aus(satz, textfeld.width(), opt.displayAlignment.testFlag(Qt::AlignVCenter) ? textfeld.height() : -1,
+                 &letzte_sichtbare);
+        const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                satz.boundingRect().size().toSize(), textfeld);
+        QPointF start(textfeld.x(), block.top());
+        QString sichtbar;
+        qreal hoehe = 0;
+        const int zeilen = satz.lineCount();
+        for (int i = 0; i < zeilen; ++i) {
+            const QTextLine zeile = satz.lineAt(i);
+            hoehe += zeile.height();
+            if (hoehe + block.top() <= textfeld.top()) {
+                start.ry() += zeile.height();
+                continue;
             }
-            satz.endLayout();
-            block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                        satz.boundingRect().size().toSize(), textfeld);
-            // Where the style would elide or leave lines out, it paints the cell itself.
-            const bool mitte = opt.displayAlignment.testFlag(Qt::AlignVCenter);
-            hoehe = 0;
-            for (int i = 0; i < satz.lineCount(); ++i) {
-                const QTextLine zeile = satz.lineAt(i);
-                hoehe += zeile.height();
-                if (zeile.naturalTextWidth() > textfeld.width() || hoehe + block.top() <= textfeld.top())
-                    return false;
-                if (i + 1 == satz.lineCount())
-                    break;
-                const QTextLine naechste = satz.lineAt(i + 1);
-                if (mitte && hoehe + zeile.height() > textfeld.height())
-                    return false;
-                if (int(hoehe + naechste.height() / 2) + block.top() > textfeld.height() + textfeld.top()
-                    || hoehe + block.top() >= textfeld.bottom())
-                    return false;
+            const bool zu_breit = zeile.naturalTextWidth() > textfeld.width();
+            bool letzte_gekuerzt = letzte_sichtbare == i;
+            if (!zu_breit && i + 1 < zeilen) {
+                const int naechste = int(hoehe + satz.lineAt(i + 1).height() / 2);
+                if (naechste + block.top() > textfeld.height() + textfeld.top())
+                    letzte_gekuerzt = true;
             }
+            QString text = satz.text().mid(zeile.textStart(), zeile.textLength());
+            if (zu_breit || letzte_gekuerzt) {
+                if (letzte_gekuerzt) {
+                    if (text.endsWith(QChar::LineSeparator))
+                        text.chop(1);
+                    text += QChar(0x2026);
+                }
+                sichtbar += QFontMetrics(opt.font).elidedText(text, opt.textElideMode, textfeld.width());
+                if (i < zeilen - 1 && !sichtbar.endsWith(QChar::LineSeparator))
+                    sichtbar += QChar::LineSeparator;
+            } else {
+                sichtbar += text;
+            }
+            if (hoehe + block.top() >= textfeld.bottom() || (letzte_sichtbare >= 0 && letzte_sichtbare == i))
+                break;
         }
 
-        maler.fillRect(opt.rect, opt.backgroundBrush);
-        if (!opt.text.isEmpty()) {
-            QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-            if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
-                gruppe = QPalette::Inactive;
-            maler.setPen(opt.palette.color(gruppe, QPalette::Text));
-            satz.draw(&maler, QPointF(textfeld.x(), block.top()));
+        QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            gruppe = QPalette::Inactive;
+        maler.setPen(opt.palette.color(gruppe, QPalette::Text));
+        if (sichtbar == opt.text && letzte_sichtbare == -1) {
+            satz.draw(&maler, start);  // every line laid out, none changed
+            return true;
         }
+        QTextLayout gekuerzt(sichtbar, opt.font);
+        gekuerzt.setTextOption(textoption);
+        lege_aus(gekuerzt, textfeld.width(), -1, nullptr);
+        gekuerzt.draw(&maler, start);
         return true;
+    }
+
+    // Lines one under the other; with a height, stops after the line below
+    // which a line of the same height would not fit, and then tells it if
+    // there is more text.
+    static void lege_aus(QTextLayout& satz, int breite, int hoehe_max, int* letzte_sichtbare)
+    {
+        qreal hoehe = 0;
+        satz.beginLayout();
+        for (int i = 0;; ++i) {
+            QTextLine zeile = satz.createLine();
+            if (!zeile.isValid())
+                break;
+            zeile.setLineWidth(breite);
+            zeile.setPosition(QPointF(0, hoehe));
+            hoehe += zeile.height();
+            if (hoehe_max > 0 && letzte_sichtbare && hoehe + zeile.height() > hoehe_max) {
+                *letzte_sichtbare = satz.createLine().isValid() ? i : -1;
+                break;
+            }
+        }
+        satz.endLayout();
     }
 
     struct Schluessel {
