@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHash>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -60,7 +63,9 @@ public:
             QPainter zeichner(&bild);
             opt.rect.moveTopLeft(QPoint(0, 0));
             const QWidget* w = option.widget;
-            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, &zeichner, w);
+            const QStyle* stil = w ? w->style() : QApplication::style();
+            if (!selbst_gemalt(opt, stil, zeichner))
+                stil->drawControl(QStyle::CE_ItemViewItem, &opt, &zeichner, w);
             zeichner.end();
             bytes += bild.sizeInBytes();
             eintrag = bilder.insert(k, {std::move(bild), durchgang});
@@ -99,6 +104,113 @@ protected:
     }
 
 private:
+    // The style lays a cell's text out up to five times (for each of its
+    // rectangles, for eliding and for drawing). A plain cell is drawn here as
+    // the style draws it, from one layout of its text, two when lines are
+    // elided or left out: the background brush, then the lines inside the
+    // focus-frame margins, the last visible one elided where the next would
+    // not show by half. Decorated, checked, selected or right-to-left cells
+    // stay with the style.
+    static bool selbst_gemalt(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler)
+    {
+        constexpr auto andere_merkmale = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+        if ((opt.features & andere_merkmale) || !opt.showDecorationSelected || opt.direction != Qt::LeftToRight
+            || (opt.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing))
+            || opt.backgroundBrush.style() != Qt::SolidPattern)
+            return false;
+
+        maler.fillRect(opt.rect, opt.backgroundBrush);
+        if (opt.text.isEmpty())
+            return true;
+        const int rand = stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect textfeld = opt.rect.adjusted(rand, 0, -rand, 0);
+        QTextOption textoption;
+        textoption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                              : QTextOption::ManualWrap);
+        textoption.setTextDirection(opt.direction);
+        textoption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+
+        // Centred text shows its first lines: the layout stops at the last
+        // line that fits, with one line more begun when there is more text.
+        QTextLayout satz(opt.text, opt.font);
+        satz.setTextOption(textoption);
+        int letzte_sichtbare = -1;
+        lege_aus(satz, textfeld.width(), opt.displayAlignment.testFlag(Qt::AlignVCenter) ? textfeld.height() : -1,
+                 &letzte_sichtbare);
+        const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                satz.boundingRect().size().toSize(), textfeld);
+        QPointF start(textfeld.x(), block.top());
+        QString sichtbar;
+        qreal hoehe = 0;
+        const int zeilen = satz.lineCount();
+        for (int i = 0; i < zeilen; ++i) {
+            const QTextLine zeile = satz.lineAt(i);
+            hoehe += zeile.height();
+            if (hoehe + block.top() <= textfeld.top()) {
+                start.ry() += zeile.height();
+                continue;
+            }
+            const bool zu_breit = zeile.naturalTextWidth() > textfeld.width();
+            bool letzte_gekuerzt = letzte_sichtbare == i;
+            if (!zu_breit && i + 1 < zeilen) {
+                const int naechste = int(hoehe + satz.lineAt(i + 1).height() / 2);
+                if (naechste + block.top() > textfeld.height() + textfeld.top())
+                    letzte_gekuerzt = true;
+            }
+            QString text = satz.text().mid(zeile.textStart(), zeile.textLength());
+            if (zu_breit || letzte_gekuerzt) {
+                if (letzte_gekuerzt) {
+                    if (text.endsWith(QChar::LineSeparator))
+                        text.chop(1);
+                    text += QChar(0x2026);
+                }
+                sichtbar += QFontMetrics(opt.font).elidedText(text, opt.textElideMode, textfeld.width());
+                if (i < zeilen - 1 && !sichtbar.endsWith(QChar::LineSeparator))
+                    sichtbar += QChar::LineSeparator;
+            } else {
+                sichtbar += text;
+            }
+            if (hoehe + block.top() >= textfeld.bottom() || (letzte_sichtbare >= 0 && letzte_sichtbare == i))
+                break;
+        }
+
+        QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            gruppe = QPalette::Inactive;
+        maler.setPen(opt.palette.color(gruppe, QPalette::Text));
+        if (sichtbar == opt.text && letzte_sichtbare == -1) {
+            satz.draw(&maler, start);  // every line laid out, none changed
+            return true;
+        }
+        QTextLayout gekuerzt(sichtbar, opt.font);
+        gekuerzt.setTextOption(textoption);
+        lege_aus(gekuerzt, textfeld.width(), -1, nullptr);
+        gekuerzt.draw(&maler, start);
+        return true;
+    }
+
+    // Lines one under the other; with a height, stops after the line below
+    // which a line of the same height would not fit, and then tells it if
+    // there is more text.
+    static void lege_aus(QTextLayout& satz, int breite, int hoehe_max, int* letzte_sichtbare)
+    {
+        qreal hoehe = 0;
+        satz.beginLayout();
+        for (int i = 0;; ++i) {
+            QTextLine zeile = satz.createLine();
+            if (!zeile.isValid())
+                break;
+            zeile.setLineWidth(breite);
+            zeile.setPosition(QPointF(0, hoehe));
+            hoehe += zeile.height();
+            if (hoehe_max > 0 && letzte_sichtbare && hoehe + zeile.height() > hoehe_max) {
+                *letzte_sichtbare = satz.createLine().isValid() ? i : -1;
+                break;
+            }
+        }
+        satz.endLayout();
+    }
+
     struct Schluessel {
         QString text;
         QFont schrift;
@@ -120,6 +232,68 @@ private:
     mutable QHash<Schluessel, Eintrag> bilder;
     mutable qsizetype bytes = 0;
     uint64_t durchgang = 0;
+};
+
+// A scroll bar whose range grows with every row repaints though its slider
+// often stays where it was (at its least length, say). While neither the
+// pointer nor a press is on it, what the style paints depends on its size,
+// state and palette and on where its parts lie: that painting is kept and
+// copied as long as these stay the same.
+class Rollbalken : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+            QScrollBar::paintEvent(e);
+            return;
+        }
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        Aussehen a{opt.rect.size(), int(opt.state), opt.direction, opt.palette.cacheKey(), opt.upsideDown,
+                   opt.sliderValue == opt.minimum, opt.sliderValue == opt.maximum, opt.minimum == opt.maximum,
+                   devicePixelRatioF(), {}};
+        for (int i = 0; i < int(std::size(teile)); ++i)
+            a.lagen[i] = style()->subControlRect(QStyle::CC_ScrollBar, &opt, teile[i], this);
+        if (!(a == aussehen) || bild.isNull()) {
+            bild = QImage((QSizeF(opt.rect.size()) * a.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            bild.setDevicePixelRatio(a.dpr);
+            bild.fill(Qt::transparent);
+            QPainter zeichner(&bild);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &zeichner, this);
+            zeichner.end();
+            aussehen = a;
+        }
+        QPainter maler(this);
+        maler.drawImage(0, 0, bild);
+    }
+
+private:
+    static constexpr QStyle::SubControl teile[] = {QStyle::SC_ScrollBarGroove,  QStyle::SC_ScrollBarSlider,
+                                                   QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                                                   QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage,
+                                                   QStyle::SC_ScrollBarFirst,   QStyle::SC_ScrollBarLast};
+    struct Aussehen {
+        QSize groesse;
+        int zustand = 0;
+        Qt::LayoutDirection richtung = Qt::LeftToRight;
+        qint64 farben = 0;
+        bool umgekehrt = false, am_anfang = false, am_ende = false, leer = false;
+        qreal dpr = 0;
+        QRect lagen[std::size(teile)];
+        bool operator==(const Aussehen& b) const
+        {
+            return groesse == b.groesse && zustand == b.zustand && richtung == b.richtung && farben == b.farben
+                && umgekehrt == b.umgekehrt && am_anfang == b.am_anfang && am_ende == b.am_ende && leer == b.leer
+                && dpr == b.dpr && std::equal(std::begin(lagen), std::end(lagen), std::begin(b.lagen));
+        }
+    };
+    Aussehen aussehen;
+    QImage bild;
 };
 
 namespace {
@@ -157,6 +331,7 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setCornerButtonEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoScroll(false);
+    setVerticalScrollBar(new Rollbalken(Qt::Vertical, this));
 
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -384,7 +559,7 @@ void SevGrid::rollbalken_daneben()
     if (daneben || !parentWidget())
         return;
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    daneben = new QScrollBar(Qt::Vertical, parentWidget());
+    daneben = new Rollbalken(Qt::Vertical, parentWidget());
     daneben->setObjectName(objectName() + QStringLiteral("_rollbalken"));
     QScrollBar* innen = verticalScrollBar();
     connect(innen, &QScrollBar::rangeChanged, this, [this] { lege_rollbalken(); });

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QStringList>
 #include <QTextLayout>
@@ -299,6 +300,50 @@ TEST_F(SevGridTest, GemaltWieVomStilUndNachJederAenderung)
         g.neue_zeile("neu oben	zweite", 1);
     });
     gleich_gemalt("after the changes");
+}
+
+// The grid's scroll bar keeps its painting while its parts stay where they
+// are; it must look like a plain scroll bar at every range and position.
+TEST_F(SevGridTest, RollbalkenGemaltWieEinGewoehnlicher)
+{
+    QWidget anderes;
+    anderes.resize(600, 700);
+    SevGrid* vergleich = new SevGrid(&anderes);
+    vergleich->setGeometry(0, 0, 401, 600);
+    vergleich->setVerticalScrollBar(new QScrollBar(Qt::Vertical));
+    anderes.show();
+    auto gleich_gemalt = [&](const QString& wann) {
+        QScrollBar* a = grid->verticalScrollBar();
+        QScrollBar* b = vergleich->verticalScrollBar();
+        ASSERT_EQ(a->maximum(), b->maximum()) << wann.toStdString();
+        ASSERT_EQ(a->value(), b->value()) << wann.toStdString();
+        EXPECT_EQ(a->isVisible(), b->isVisible()) << wann.toStdString();
+        if (!a->isVisible())
+            return;
+        const QImage x = a->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage y = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(x.size(), y.size()) << wann.toStdString();
+        EXPECT_EQ(x, y) << wann.toStdString();
+    };
+    for (int n = 1; n <= 160; ++n) {
+        for (SevGrid* g : {grid, vergleich})
+            g->neue_zeile(QString("Zeile %1\tb").arg(n), 1);
+        QApplication::processEvents();
+        gleich_gemalt(QString("%1 rows").arg(n));
+    }
+    for (int wert : {1, 40, 1000, 0}) {
+        for (SevGrid* g : {grid, vergleich})
+            g->verticalScrollBar()->setValue(wert);
+        QApplication::processEvents();
+        gleich_gemalt(QString("value %1").arg(wert));
+    }
+    for (SevGrid* g : {grid, vergleich})
+        g->setGeometry(0, 0, 401, 300);
+    QApplication::processEvents();
+    gleich_gemalt("smaller");
+    for (SevGrid* g : {grid, vergleich})
+        g->setEnabled(false);
+    gleich_gemalt("disabled");
 }
 
 // Counts the paints of a widget.
