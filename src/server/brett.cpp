@@ -150,18 +150,15 @@ void Form3::setze_farben(const QString& msg, int16_t index)
 {
     StatusListe& liste = gemeinsam.status_liste;
     lies_neue_farben(felder(msg), liste, Zahlfehler::null);
-    for (int i = 0; i < ANZ_STATUS; ++i)
-        speicher.setze_farbe(i + 1, liste[i]);
+    // The workstations follow the shared list, which has changed whatever the file took.
+    speicher.setze_farben(liste);
     Server_SendMessage(msg, -1, index);
 }
 
 void Form3::setze_msn(const QString& msg, int16_t)
 {
     const MsnListe msn = lies_neue_msn(felder(msg));
-    int16_t ergebnis = 0;
-    for (int i = 0; i < ANZ_MSN; ++i)
-        ergebnis = speicher.setze_msn(i + 1, msn[i]);
-    if (ergebnis == 1)
+    if (speicher.setze_msn(msn) == 1)
         Server_SendMessage(msg, -1, -1);
 }
 
