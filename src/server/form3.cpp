@@ -73,8 +73,17 @@ QString Form3::ordner_datei(const QString& name) const
 void Form3::melde(const QString& text)
 {
     std::fprintf(stderr, "Tablomat: %s\n", qPrintable(text));
-    if (meldung)
-        meldung(text);
+    zeige_spaeter(text);
+}
+
+// A box waits for its OK in a loop of its own: it is shown from the event loop,
+// never inside the server's own call (its start above all).
+void Form3::zeige_spaeter(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] {
+        if (meldung)
+            meldung(text);
+    }, Qt::QueuedConnection);
 }
 
 uint16_t Form3::port() const
@@ -86,7 +95,6 @@ bool Form3::starte()
 {
     g_server_laeuft = 1;
     starte_server();
-    // The bounds hold while a box of the start is open too: its loop serves the connections.
     waechter.start();
     db_laden();
     return Winsock0->isListening();
@@ -97,10 +105,9 @@ void Form3::starte_server()
     delete Winsock0;
     Winsock0 = new QTcpServer(this);
     connect(Winsock0, &QTcpServer::newConnection, this, &Form3::verbindung_angefragt);
-    // Reported from the event loop: a message box must not run inside the server's own call.
     connect(Winsock0, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         melde(QStringLiteral("Server Fehler: %1(%2)").arg(Winsock0->errorString()).arg(int(Winsock0->serverError())));
-    }, Qt::QueuedConnection);
+    });
     // After a server restart every workstation reconnects within a second; a short
     // accept queue would drop their SYNs into the kernel's one-second retry.
     Winsock0->setListenBacklogSize(1024);

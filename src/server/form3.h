@@ -175,6 +175,7 @@ private:
     void verarbeite_nachricht(const QString& msg, int16_t Index);
     bool zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) const;
     void melde(const QString& text);
+    void zeige_spaeter(const QString& text);
 
     void db_laden();
     bool lade_mitarbeiter();

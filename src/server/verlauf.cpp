@@ -47,15 +47,12 @@ void Form3::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, cons
                  qPrintable(QDir::toNativeSeparators(pfad)), qPrintable(grund), qPrintable(QString(zeile).replace(QChar(9), u' ')));
     if (std::exchange(verlauf_gemeldet, true))
         return;
-    // Shown from the event loop: the request that wrote the line goes on meanwhile.
+    // The request that wrote the line goes on meanwhile.
     const QString text = QStringLiteral("Der Verlauf %1 l\u00E4sst sich nicht beschreiben: %2\r\n"
                                         "Statuswechsel fehlen im Verlauf, bis er sich wieder beschreiben l\u00E4sst. "
                                         "Bitte Schreibrecht und freien Platz pr\u00FCfen.")
                              .arg(QDir::toNativeSeparators(pfad), grund);
-    QMetaObject::invokeMethod(this, [this, text] {
-        if (meldung)
-            meldung(text);
-    }, Qt::QueuedConnection);
+    zeige_spaeter(text);
 }
 
 void Form3::hole_verlauf(const QString& msg, int16_t index)
