@@ -5,7 +5,6 @@
 #include "common/zahl.h"
 #include "server/empfang.h"
 
-#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
@@ -65,9 +64,10 @@ Form3::~Form3()
     stopp_winsock();
 }
 
-QString Form3::ordner_datei(const QString& name) const
+Form3::Verbindungsansicht Form3::verbindung(int16_t Index) const
 {
-    return QDir(gemeinsam.programm_ordner).filePath(name);
+    const Verbindung& v = verbindungen.at(Index);
+    return {sitzungen.at(Index), v.in_arbeit, v.ausgang.wartende_bytes()};
 }
 
 void Form3::melde(const QString& text)
@@ -274,7 +274,7 @@ void Form3::arbeite(int16_t Index)
             return;
         v.eingang_bytes -= v.eingang.takeFirst().size();
         v.in_arbeit = true;
-        laufend = std::make_shared<Auftrag>(Auftrag{Index, v.kennung});
+        laufend = std::make_shared<Auftrag>(Auftrag{Index, v.kennung, 0, {}});
         verarbeite_nachricht(msg, Index);
         const AuftragZeiger a = std::exchange(laufend, nullptr);
         if (a->offen > 0)
@@ -354,7 +354,6 @@ void Form3::fortschritt(int16_t Index)
     const bool war_leer = fertige.isEmpty();  // else erledige() is already on its way
     while (!v.warter.isEmpty() && v.ausgang.ist_gesendet(v.warter.first().first)) {
         const AuftragZeiger a = v.warter.takeFirst().second;
-        --offene_uebergaben;
         if (--a->offen == 0 && a != laufend)
             fertige.append(a);
     }
@@ -583,7 +582,6 @@ void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t a
         if (laufend && frei && marke != 0 && !v.ausgang.ist_gesendet(marke)) {
             v.warter.append({marke, laufend});
             ++laufend->offen;
-            ++offene_uebergaben;
         }
         fortschritt(i);
     }

@@ -94,8 +94,13 @@ public:
     std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
 
     uint16_t port() const;  // the port listened on (tests listen on 0)
-    // -1 while a request waits for its sends, else 0.
-    int16_t server_sendet() const { return offene_uebergaben > 0 ? -1 : 0; }
+    // What connection Index's entry holds, to look at.
+    struct Verbindungsansicht {
+        const SitzungsDaten& sitzung;
+        bool in_arbeit;  // one of its requests runs or waits for its sends
+        qint64 wartende_bytes;
+    };
+    Verbindungsansicht verbindung(int16_t Index) const;
 
     // Anfragen: the server's own handlers.
     void setze_farben(const QString& msg, int16_t index) override;
@@ -188,15 +193,12 @@ private:
     // The same for the connection list.
     void clients_geaendert() { clients_cache.clear(); }
 
-    QString ordner_datei(const QString& name) const;
-
     Anfragen* anfragen = this;
     QTcpServer* Winsock0 = nullptr;
     std::array<Verbindung, MAX_VERBINDUNGEN + 1> verbindungen;
     uint64_t letzte_kennung = 0;
     AuftragZeiger laufend;               // the request whose handler runs now
     QList<AuftragZeiger> fertige;        // completed, their next steps not yet run
-    int offene_uebergaben = 0;           // hand-overs that requests wait for
     QTimer waechter;                     // closes connections past their bounds
     QList<QByteArray> brett_cache;
     QList<QByteArray> clients_cache;
