@@ -1,5 +1,6 @@
 #include "server/form3.h"
 
+#include "common/log.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
@@ -8,7 +9,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
-#include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -72,7 +72,7 @@ Form3::Verbindungsansicht Form3::verbindung(int16_t Index) const
 
 void Form3::melde(const QString& text)
 {
-    std::fprintf(stderr, "Tablomat: %s\n", qPrintable(text));
+    qCWarning(tablomat_log, "%s", qUtf8Printable(text));
     zeige_spaeter(text);
 }
 
@@ -250,7 +250,7 @@ void Form3::empfange(int16_t Index, const QByteArray& chunk)
     }
     if (v.empfangs_puffer.size() > MAX_EMPFANGS_PUFFER) {
         // Never a request: the peer floods without ending its message.
-        std::fprintf(stderr, "Tablomat: connection %d closed, message too long\n", int(Index));
+        qCWarning(tablomat_log, "connection %d closed, message too long", int(Index));
         verbindung_zu(Index, v.kennung);
         return;
     }
@@ -385,7 +385,7 @@ void Form3::pruefe_grenzen()
         if (sitzungen[i].belegt != -1)
             continue;
         if (v.ausgang.wartende_bytes() > grenzen.max_bytes || v.ausgang.stillstand_ms() > grenzen.max_stillstand_ms) {
-            std::fprintf(stderr, "Tablomat: connection %d closed, it does not take what is sent to it\n", int(i));
+            qCWarning(tablomat_log, "connection %d closed, it does not take what is sent to it", int(i));
             verbindung_zu(i, v.kennung);
         }
     }

@@ -88,7 +88,7 @@ public:
     // The handlers that dispatch calls; tests put a recorder in place of the server's own.
     void setze_anfragen(Anfragen* a) { anfragen = a ? a : this; }
 
-    // Messages for the user (the window layer shows them in a message box); always on stderr too.
+    // Messages for the user (the window layer shows them in a message box); always in the log too.
     std::function<void(const QString&)> meldung;
     // The server's clock: status times and month files.
     std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };

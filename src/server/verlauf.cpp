@@ -2,6 +2,7 @@
 #include "server/form3.h"
 
 #include "common/datei.h"
+#include "common/log.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -43,8 +43,8 @@ void Form3::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, cons
         verlauf_gemeldet = false;
         return;
     }
-    std::fprintf(stderr, "Tablomat: Verlaufszeile nicht geschrieben (%s): %s: %s\n",
-                 qPrintable(QDir::toNativeSeparators(pfad)), qPrintable(grund), qPrintable(QString(zeile).replace(QChar(9), u' ')));
+    qCWarning(tablomat_log, "Verlaufszeile nicht geschrieben (%s): %s: %s", qUtf8Printable(QDir::toNativeSeparators(pfad)),
+              qUtf8Printable(grund), qUtf8Printable(QString(zeile).replace(QChar(9), u' ')));
     if (std::exchange(verlauf_gemeldet, true))
         return;
     // The request that wrote the line goes on meanwhile.
