@@ -190,6 +190,12 @@ private:
     // The board message is built once per change of the board and shared by every login.
     const QList<QByteArray>& brett_teile();
     void brett_geaendert() { brett_cache.clear(); }
+    // The one way the handlers change a place of the board copy: it marks the board changed.
+    MitarbeiterDaten& aendere_platz(int32_t platz)
+    {
+        brett_geaendert();
+        return db_mitarbeiter[size_t(platz)];
+    }
     // The same for the connection list.
     void clients_geaendert() { clients_cache.clear(); }
 
