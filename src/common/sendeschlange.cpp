@@ -1,59 +1,65 @@
 #include "common/sendeschlange.h"
 
-#include <QHash>
-#include <QTimer>
+#include <QAbstractSocket>
 #include <algorithm>
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-namespace {
-
-// What one round of the event loop sends to a socket beyond its first hand-over
-// is gathered by the kernel and goes out as full segments when the round is
-// over, instead of one small segment, with the receiver's wake-up, per
-// hand-over. A single message per round (a status change) goes out at once.
-class Runde {
-public:
-    void vor_uebergabe(QAbstractSocket* s)
-    {
-        const auto it = sockets.find(s);
-        if (it == sockets.end()) {
-            if (sockets.isEmpty())
-                QTimer::singleShot(0, [this] { gib_frei(); });
-            sockets.insert(s, {s, false});
-        } else if (!it->gesammelt && it->socket) {
-            setze(s, 1);
-            it->gesammelt = true;
-        }
-    }
-
-private:
-    struct Eintrag {
-        QPointer<QAbstractSocket> socket;
-        bool gesammelt;
-    };
-    static void setze(QAbstractSocket* s, int an)
-    {
-        setsockopt(int(s->socketDescriptor()), IPPROTO_TCP, TCP_CORK, &an, sizeof an);
-    }
-    void gib_frei()
-    {
-        for (const Eintrag& e : std::exchange(sockets, {}))
-            if (e.gesammelt && e.socket)
-                setze(e.socket, 0);
-    }
-    QHash<QAbstractSocket*, Eintrag> sockets;
-};
-
-Runde runde;
-
-}  // namespace
-
-void Sendeschlange::setze_geraet(QAbstractSocket* geraet)
+void Sendeweg::setze(QIODevice* geraet)
 {
+    if (gesammelt_fd >= 0 && ziel)
+        runde_vorbei();
     ziel = geraet;
+}
+
+int Sendeweg::socket_fd() const
+{
+    const auto* s = qobject_cast<const QAbstractSocket*>(ziel.data());
+    if (!s || s->socketType() != QAbstractSocket::TcpSocket)
+        return -1;
+    return int(s->socketDescriptor());
+}
+
+qint64 Sendeweg::direkt(const QByteArray& teil)
+{
+    const int fd = socket_fd();
+    if (fd < 0)
+        return ziel && ziel->isWritable() ? 0 : -1;
+    sammle(fd);
+    const qint64 n = ::send(fd, teil.constData(), size_t(teil.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+    return n;
+}
+
+// The first piece of a round goes out at once; from the second on they are gathered.
+void Sendeweg::sammle(int fd)
+{
+    if (!in_runde) {
+        in_runde = true;
+        QMetaObject::invokeMethod(&runde, [this] { runde_vorbei(); }, Qt::QueuedConnection);
+    } else if (gesammelt_fd < 0) {
+        const int an = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_CORK, &an, sizeof an);
+        gesammelt_fd = fd;
+    }
+}
+
+void Sendeweg::runde_vorbei()
+{
+    in_runde = false;
+    // Only the socket that gathered, if it is still the one held.
+    if (std::exchange(gesammelt_fd, -1) == socket_fd() && socket_fd() >= 0) {
+        const int aus = 0;
+        setsockopt(socket_fd(), IPPROTO_TCP, TCP_CORK, &aus, sizeof aus);
+    }
+}
+
+void Sendeschlange::setze_geraet(QIODevice* geraet)
+{
+    weg.setze(geraet);
     ausgang.clear();
     ausgang_bytes = 0;
     unterwegs = false;
@@ -63,7 +69,7 @@ void Sendeschlange::setze_geraet(QAbstractSocket* geraet)
 
 uint64_t Sendeschlange::reihe_ein(const QList<QByteArray>& teile, Art art)
 {
-    if (!ziel || teile.isEmpty())
+    if (!weg.geraet() || teile.isEmpty())
         return 0;
     qint64 bytes = 0;
     for (const QByteArray& t : teile)
@@ -91,7 +97,7 @@ uint64_t Sendeschlange::reihe_ein(const QList<QByteArray>& teile, Art art)
 
 qint64 Sendeschlange::wartende_bytes() const
 {
-    return ausgang_bytes + (ziel ? ziel->bytesToWrite() : 0);
+    return ausgang_bytes + (weg.geraet() ? weg.geraet()->bytesToWrite() : 0);
 }
 
 bool Sendeschlange::geschrieben()
@@ -113,13 +119,13 @@ void Sendeschlange::teil_fertig()
 
 // Hands over piece after piece as long as the kernel takes each one whole,
 // straight to the socket without a copy; the rest of a piece it cannot take at
-// once goes through the socket's own buffer and on with the next bytesWritten.
+// once goes through the device's own buffer and on with the next bytesWritten.
 void Sendeschlange::gib_weiter()
 {
     if (in_arbeit)
         return;
     in_arbeit = true;
-    while (ziel) {
+    while (QIODevice* ziel = weg.geraet()) {
         if (unterwegs) {
             if (ziel->bytesToWrite() > 0)
                 break;
@@ -134,10 +140,8 @@ void Sendeschlange::gib_weiter()
                 marke = 0;  // begun: from now on it goes out as it is
         const QByteArray teil = nachricht.teile[nachricht.gegeben];
         ausgang_bytes -= teil.size();
-        runde.vor_uebergabe(ziel);
-        qint64 n = ::send(int(ziel->socketDescriptor()), teil.constData(), size_t(teil.size()),
-                          MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        const qint64 n = weg.direkt(teil);
+        if (n < 0) {
             setze_geraet(nullptr);  // a failed hand-over drops the rest
             break;
         }
@@ -147,7 +151,6 @@ void Sendeschlange::gib_weiter()
             teil_fertig();
             continue;
         }
-        n = std::max<qint64>(n, 0);
         if (ziel->write(teil.constData() + n, teil.size() - n) != teil.size() - n) {
             setze_geraet(nullptr);
             break;

@@ -3,20 +3,45 @@
 // message never mix with another's.
 #pragma once
 
-#include <QAbstractSocket>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <array>
 #include <cstdint>
 #include <deque>
 
+// The way one piece reaches the device. A TCP socket gets it straight into
+// the kernel, and what one round of the event loop hands it beyond its first
+// piece is gathered there and goes out as full segments when the round is
+// over, instead of one small segment, with the receiver's wake-up, per piece.
+// A device without those socket options is written through its own buffer.
+class Sendeweg {
+public:
+    void setze(QIODevice* geraet);
+    QIODevice* geraet() const { return ziel; }
+    // Bytes of teil the kernel took at once (0 on the plain path), -1 when
+    // the device failed; the caller writes the rest through the device.
+    qint64 direkt(const QByteArray& teil);
+
+private:
+    int socket_fd() const;  // -1 unless a connected TCP socket
+    void sammle(int fd);
+    void runde_vorbei();
+
+    QPointer<QIODevice> ziel;
+    bool in_runde = false;   // the end of the round is queued
+    int gesammelt_fd = -1;   // the socket gathering this round
+    QObject runde;           // the end of the round's context: it goes with this object
+};
+
 class Sendeschlange {
 public:
-    // A new socket (or none); what was queued for the old one is dropped and
+    // A new device (or none); what was queued for the old one is dropped and
     // every mark handed out so far counts as sent.
-    void setze_geraet(QAbstractSocket* geraet);
+    void setze_geraet(QIODevice* geraet);
 
     // Queues the hand-overs of one message and returns the mark that
     // ist_gesendet() reaches once its last hand-over is written out; 0 when
@@ -34,7 +59,7 @@ public:
     qint64 wartende_bytes() const;
     qint64 stillstand_ms() const { return leer() ? 0 : bewegung.elapsed(); }
 
-    // The socket's bytesWritten; true when hand-overs have completed.
+    // The device's bytesWritten; true when hand-overs have completed.
     bool geschrieben();
 
 private:
@@ -45,7 +70,7 @@ private:
     void gib_weiter();
     void teil_fertig();
 
-    QPointer<QAbstractSocket> ziel;
+    Sendeweg weg;
     std::deque<Nachricht> ausgang;  // the front one's pieces are being handed over
     qint64 ausgang_bytes = 0;       // of the pieces not handed over yet
     bool unterwegs = false;   // the current hand-over is still in the socket's buffer

@@ -60,12 +60,11 @@ bool Form3::lade_mitarbeiter()
     if (zeilen->size() != ANZ_PLAETZE)
         return true;
     for (int k = 0; k < ANZ_PLAETZE; ++k) {
-        MitarbeiterDaten& m = db_mitarbeiter[k];
+        MitarbeiterDaten& m = aendere_platz(k);
         m = (*zeilen)[k].m;
         if (!m.Anzeige.isEmpty())
             letztes_objekt = int16_t(k);
     }
-    brett_geaendert();
     return true;
 }
 
@@ -95,11 +94,10 @@ void Form3::setze_status(const QString& msg, int16_t)
     const QDateTime jetzt = uhr();
     const QString zeit = zeit_text(jetzt);
 
-    MitarbeiterDaten& m = db_mitarbeiter[platz];
+    MitarbeiterDaten& m = aendere_platz(platz);
     m.Status = status;
     m.Zeit = zeit;
     m.Notiz = notiz;
-    brett_geaendert();
     if (speicher.setze_status(platz + 1, status, zeit, notiz) != 1)
         return;
     Server_SendMessage(baue_neuer_status(platz, status, zeit, notiz), -1, -1);
@@ -115,9 +113,8 @@ void Form3::setze_info(const QString& msg, int16_t)
     const QString& notiz = anfrage.info;
     if (speicher.setze_notiz(platz + 1, notiz) != 1)
         return;
-    MitarbeiterDaten& m = db_mitarbeiter[platz];
+    MitarbeiterDaten& m = aendere_platz(platz);
     m.Notiz = notiz;
-    brett_geaendert();
     Server_SendMessage(baue_neuer_status(platz, m.Status, m.Zeit, notiz), -1, -1);
 }
 
@@ -138,11 +135,10 @@ void Form3::aendere_mitarbeiter(const QString& msg, int16_t index)
     }
     if (speicher.setze_platzdaten(platz + 1, neu) != 1)
         return;
-    MitarbeiterDaten& m = db_mitarbeiter[platz];
+    MitarbeiterDaten& m = aendere_platz(platz);
     lies_mitarbeiter_aendern(f, m, Zahlfehler::null);
     if (platz > letztes_objekt && !m.Anzeige.isEmpty())
         letztes_objekt = int16_t(platz);
-    brett_geaendert();
     Server_SendMessage(msg, -1, -1);
 }
 
@@ -150,18 +146,15 @@ void Form3::setze_farben(const QString& msg, int16_t index)
 {
     StatusListe& liste = gemeinsam.status_liste;
     lies_neue_farben(felder(msg), liste, Zahlfehler::null);
-    for (int i = 0; i < ANZ_STATUS; ++i)
-        speicher.setze_farbe(i + 1, liste[i]);
+    // The workstations follow the shared list, which has changed whatever the file took.
+    speicher.setze_farben(liste);
     Server_SendMessage(msg, -1, index);
 }
 
 void Form3::setze_msn(const QString& msg, int16_t)
 {
     const MsnListe msn = lies_neue_msn(felder(msg));
-    int16_t ergebnis = 0;
-    for (int i = 0; i < ANZ_MSN; ++i)
-        ergebnis = speicher.setze_msn(i + 1, msn[i]);
-    if (ergebnis == 1)
+    if (speicher.setze_msn(msn) == 1)
         Server_SendMessage(msg, -1, -1);
 }
 

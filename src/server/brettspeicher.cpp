@@ -157,14 +157,22 @@ int16_t Brettspeicher::setze_admin_pw(const QString& verschluesselt)
     return db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"), {verschluesselt});
 }
 
-int16_t Brettspeicher::setze_farbe(int32_t lnr, const StatusDaten& s)
+// Each list stands whole or not at all, and costs one commit.
+int16_t Brettspeicher::setze_farben(const StatusListe& liste)
 {
-    return db.db_ausfuehren(QStringLiteral("UPDATE tab_Status SET Name = ?, Farbe = ? WHERE LNr = ?"), {s.Name, s.Farbe, lnr});
+    QList<Anweisung> anweisungen;
+    for (int i = 0; i < ANZ_STATUS; ++i)
+        anweisungen.append({QStringLiteral("UPDATE tab_Status SET Name = ?, Farbe = ? WHERE LNr = ?"),
+                            {liste[i].Name, liste[i].Farbe, i + 1}});
+    return db.db_ausfuehren_zusammen(anweisungen);
 }
 
-int16_t Brettspeicher::setze_msn(int32_t lnr, const QString& msn)
+int16_t Brettspeicher::setze_msn(const MsnListe& liste)
 {
-    return db.db_ausfuehren(QStringLiteral("UPDATE tab_msn SET msn = ? WHERE LNr = ?"), {msn, lnr});
+    QList<Anweisung> anweisungen;
+    for (int i = 0; i < ANZ_MSN; ++i)
+        anweisungen.append({QStringLiteral("UPDATE tab_msn SET msn = ? WHERE LNr = ?"), {liste[i], i + 1}});
+    return db.db_ausfuehren_zusammen(anweisungen);
 }
 
 bool Brettspeicher::tausche(int32_t quelle_lnr, int32_t ziel_lnr, BrettZeile& quelle, BrettZeile& ziel)

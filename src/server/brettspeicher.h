@@ -39,8 +39,9 @@ public:
     int16_t setze_platzdaten(int32_t lnr, const MitarbeiterDaten& m);
     int16_t setze_passwort(int32_t lnr, const QString& verschluesselt);
     int16_t setze_admin_pw(const QString& verschluesselt);
-    int16_t setze_farbe(int32_t lnr, const StatusDaten& s);
-    int16_t setze_msn(int32_t lnr, const QString& msn);
+    // All rows of tab_Status, all rows of tab_msn, by LNr, in one transaction each.
+    int16_t setze_farben(const StatusListe& liste);
+    int16_t setze_msn(const MsnListe& liste);
 
     // Two rows exchange every column but their key, in one transaction. On
     // success quelle and ziel hold the rows as they were before.

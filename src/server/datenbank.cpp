@@ -1,6 +1,7 @@
 #include "server/datenbank.h"
 
 #include "common/farbe.h"
+#include "common/log.h"
 
 #include "common/typen.h"
 
@@ -13,7 +14,6 @@
 #include <QStringView>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 #include <utility>
@@ -282,8 +282,8 @@ bool Datenbank::schreibbar()
 int16_t Datenbank::abgelehnt(const QString& grund) const
 {
     // The requester is never told; the server's operator is.
-    std::fprintf(stderr, "Tablomat: \u00C4nderung nicht gespeichert (%s): %s\n",
-                 qPrintable(QDir::toNativeSeparators(datei)), qPrintable(grund));
+    qCWarning(tablomat_log, "\u00C4nderung nicht gespeichert (%s): %s",
+              qUtf8Printable(QDir::toNativeSeparators(datei)), qUtf8Printable(grund));
     return 0;
 }
 

@@ -1,15 +1,14 @@
 #include "server/form3.h"
 
+#include "common/log.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
 #include "server/empfang.h"
 
-#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
-#include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -65,16 +64,26 @@ Form3::~Form3()
     stopp_winsock();
 }
 
-QString Form3::ordner_datei(const QString& name) const
+Form3::Verbindungsansicht Form3::verbindung(int16_t Index) const
 {
-    return QDir(gemeinsam.programm_ordner).filePath(name);
+    const Verbindung& v = verbindungen.at(Index);
+    return {sitzungen.at(Index), v.in_arbeit, v.ausgang.wartende_bytes()};
 }
 
 void Form3::melde(const QString& text)
 {
-    std::fprintf(stderr, "Tablomat: %s\n", qPrintable(text));
-    if (meldung)
-        meldung(text);
+    qCWarning(tablomat_log, "%s", qUtf8Printable(text));
+    zeige_spaeter(text);
+}
+
+// A box waits for its OK in a loop of its own: it is shown from the event loop,
+// never inside the server's own call (its start above all).
+void Form3::zeige_spaeter(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] {
+        if (meldung)
+            meldung(text);
+    }, Qt::QueuedConnection);
 }
 
 uint16_t Form3::port() const
@@ -86,7 +95,6 @@ bool Form3::starte()
 {
     g_server_laeuft = 1;
     starte_server();
-    // The bounds hold while a box of the start is open too: its loop serves the connections.
     waechter.start();
     db_laden();
     return Winsock0->isListening();
@@ -97,10 +105,9 @@ void Form3::starte_server()
     delete Winsock0;
     Winsock0 = new QTcpServer(this);
     connect(Winsock0, &QTcpServer::newConnection, this, &Form3::verbindung_angefragt);
-    // Reported from the event loop: a message box must not run inside the server's own call.
     connect(Winsock0, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         melde(QStringLiteral("Server Fehler: %1(%2)").arg(Winsock0->errorString()).arg(int(Winsock0->serverError())));
-    }, Qt::QueuedConnection);
+    });
     // After a server restart every workstation reconnects within a second; a short
     // accept queue would drop their SYNs into the kernel's one-second retry.
     Winsock0->setListenBacklogSize(1024);
@@ -243,7 +250,7 @@ void Form3::empfange(int16_t Index, const QByteArray& chunk)
     }
     if (v.empfangs_puffer.size() > MAX_EMPFANGS_PUFFER) {
         // Never a request: the peer floods without ending its message.
-        std::fprintf(stderr, "Tablomat: connection %d closed, message too long\n", int(Index));
+        qCWarning(tablomat_log, "connection %d closed, message too long", int(Index));
         verbindung_zu(Index, v.kennung);
         return;
     }
@@ -347,7 +354,6 @@ void Form3::fortschritt(int16_t Index)
     const bool war_leer = fertige.isEmpty();  // else erledige() is already on its way
     while (!v.warter.isEmpty() && v.ausgang.ist_gesendet(v.warter.first().first)) {
         const AuftragZeiger a = v.warter.takeFirst().second;
-        --offene_uebergaben;
         if (--a->offen == 0 && a != laufend)
             fertige.append(a);
     }
@@ -379,7 +385,7 @@ void Form3::pruefe_grenzen()
         if (sitzungen[i].belegt != -1)
             continue;
         if (v.ausgang.wartende_bytes() > grenzen.max_bytes || v.ausgang.stillstand_ms() > grenzen.max_stillstand_ms) {
-            std::fprintf(stderr, "Tablomat: connection %d closed, it does not take what is sent to it\n", int(i));
+            qCWarning(tablomat_log, "connection %d closed, it does not take what is sent to it", int(i));
             verbindung_zu(i, v.kennung);
         }
     }
@@ -576,7 +582,6 @@ void Form3::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t a
         if (laufend && frei && marke != 0 && !v.ausgang.ist_gesendet(marke)) {
             v.warter.append({marke, laufend});
             ++laufend->offen;
-            ++offene_uebergaben;
         }
         fortschritt(i);
     }

@@ -88,14 +88,19 @@ public:
     // The handlers that dispatch calls; tests put a recorder in place of the server's own.
     void setze_anfragen(Anfragen* a) { anfragen = a ? a : this; }
 
-    // Messages for the user (the window layer shows them in a message box); always on stderr too.
+    // Messages for the user (the window layer shows them in a message box); always in the log too.
     std::function<void(const QString&)> meldung;
     // The server's clock: status times and month files.
     std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
 
     uint16_t port() const;  // the port listened on (tests listen on 0)
-    // -1 while a request waits for its sends, else 0.
-    int16_t server_sendet() const { return offene_uebergaben > 0 ? -1 : 0; }
+    // What connection Index's entry holds, to look at.
+    struct Verbindungsansicht {
+        const SitzungsDaten& sitzung;
+        bool in_arbeit;  // one of its requests runs or waits for its sends
+        qint64 wartende_bytes;
+    };
+    Verbindungsansicht verbindung(int16_t Index) const;
 
     // Anfragen: the server's own handlers.
     void setze_farben(const QString& msg, int16_t index) override;
@@ -175,6 +180,7 @@ private:
     void verarbeite_nachricht(const QString& msg, int16_t Index);
     bool zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) const;
     void melde(const QString& text);
+    void zeige_spaeter(const QString& text);
 
     void db_laden();
     bool lade_mitarbeiter();
@@ -184,10 +190,14 @@ private:
     // The board message is built once per change of the board and shared by every login.
     const QList<QByteArray>& brett_teile();
     void brett_geaendert() { brett_cache.clear(); }
+    // The one way the handlers change a place of the board copy: it marks the board changed.
+    MitarbeiterDaten& aendere_platz(int32_t platz)
+    {
+        brett_geaendert();
+        return db_mitarbeiter[size_t(platz)];
+    }
     // The same for the connection list.
     void clients_geaendert() { clients_cache.clear(); }
-
-    QString ordner_datei(const QString& name) const;
 
     Anfragen* anfragen = this;
     QTcpServer* Winsock0 = nullptr;
@@ -195,7 +205,6 @@ private:
     uint64_t letzte_kennung = 0;
     AuftragZeiger laufend;               // the request whose handler runs now
     QList<AuftragZeiger> fertige;        // completed, their next steps not yet run
-    int offene_uebergaben = 0;           // hand-overs that requests wait for
     QTimer waechter;                     // closes connections past their bounds
     QList<QByteArray> brett_cache;
     QList<QByteArray> clients_cache;

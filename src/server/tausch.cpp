@@ -10,9 +10,8 @@ void Form3::tausche_mitarbeiter(const QString& msg, int16_t)
     BrettZeile quell_zeile, ziel_zeile;
     if (!speicher.tausche(quelle + 1, ziel + 1, quell_zeile, ziel_zeile))
         return;
-    db_mitarbeiter[ziel] = quell_zeile.m;
-    db_mitarbeiter[quelle] = ziel_zeile.m;
-    brett_geaendert();
+    aendere_platz(ziel) = quell_zeile.m;
+    aendere_platz(quelle) = ziel_zeile.m;
     if (ziel > letztes_objekt && !db_mitarbeiter[ziel].Anzeige.isEmpty())
         letztes_objekt = int16_t(ziel);
     tausche_login(quelle, ziel);

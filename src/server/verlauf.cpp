@@ -2,6 +2,7 @@
 #include "server/form3.h"
 
 #include "common/datei.h"
+#include "common/log.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -43,19 +43,16 @@ void Form3::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, cons
         verlauf_gemeldet = false;
         return;
     }
-    std::fprintf(stderr, "Tablomat: Verlaufszeile nicht geschrieben (%s): %s: %s\n",
-                 qPrintable(QDir::toNativeSeparators(pfad)), qPrintable(grund), qPrintable(QString(zeile).replace(QChar(9), u' ')));
+    qCWarning(tablomat_log, "Verlaufszeile nicht geschrieben (%s): %s: %s", qUtf8Printable(QDir::toNativeSeparators(pfad)),
+              qUtf8Printable(grund), qUtf8Printable(QString(zeile).replace(QChar(9), u' ')));
     if (std::exchange(verlauf_gemeldet, true))
         return;
-    // Shown from the event loop: the request that wrote the line goes on meanwhile.
+    // The request that wrote the line goes on meanwhile.
     const QString text = QStringLiteral("Der Verlauf %1 l\u00E4sst sich nicht beschreiben: %2\r\n"
                                         "Statuswechsel fehlen im Verlauf, bis er sich wieder beschreiben l\u00E4sst. "
                                         "Bitte Schreibrecht und freien Platz pr\u00FCfen.")
                              .arg(QDir::toNativeSeparators(pfad), grund);
-    QMetaObject::invokeMethod(this, [this, text] {
-        if (meldung)
-            meldung(text);
-    }, Qt::QueuedConnection);
+    zeige_spaeter(text);
 }
 
 void Form3::hole_verlauf(const QString& msg, int16_t index)

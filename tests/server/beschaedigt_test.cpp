@@ -2,6 +2,7 @@
 // open door for the administrator login, and never a change lost in silence.
 #include "brett_daten.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -67,6 +68,7 @@ TEST_P(Beschaedigt, KeineAdminAnmeldungUndDieDateiBleibtWieSieIst)
         server.meldung = [&](const QString& text) { meldungen.append(text); };
         ASSERT_TRUE(server.starte());
         // One box at start that says what to do.
+        ASSERT_TRUE(warte_bis([&] { return !meldungen.isEmpty(); }));
         ASSERT_EQ(meldungen.size(), 1);
         EXPECT_TRUE(meldungen[0].contains(QStringLiteral("Sicherungskopie"))) << meldungen[0].toStdString();
 
@@ -148,6 +150,7 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     QStringList meldungen;
     server.meldung = [&](const QString& text) { meldungen.append(text); };
     ASSERT_TRUE(server.starte());
+    ASSERT_TRUE(warte_bis([&] { return !meldungen.isEmpty(); }));
     ASSERT_EQ(meldungen.size(), 1);
     EXPECT_TRUE(meldungen[0].contains(QStringLiteral(" war ") + GetParam().befund + QStringLiteral(" und wurde neu angelegt")))
         << meldungen[0].toStdString();
@@ -162,7 +165,28 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     server.stoppe();
     meldungen.clear();
     ASSERT_TRUE(server.starte());
+    QCoreApplication::processEvents();  // where a box of the start would come
     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(u'|').toStdString();
+}
+
+// The box waits for its OK in the event loop, after the start: the caller goes
+// on meanwhile (the server workstation's own client connects), and the box
+// still comes.
+TEST(Angelegt, BoxKommtNachDemStart)
+{
+    QTemporaryDir ordner;
+    Gemeinsam gemeinsam;
+    gemeinsam.programm_ordner = ordner.path();
+    gemeinsam.g_port = 0;
+    gemeinsam.g_adresse = QHostAddress::LocalHost;
+    Form3 server(gemeinsam);
+    bool gestartet = false;
+    QList<bool> nach_dem_start;
+    server.meldung = [&](const QString&) { nach_dem_start.append(gestartet); };
+    ASSERT_TRUE(server.starte());
+    gestartet = true;
+    ASSERT_TRUE(warte_bis([&] { return !nach_dem_start.isEmpty(); }));
+    EXPECT_EQ(nach_dem_start, QList<bool>{true});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dateien, Angelegt, testing::Values(
@@ -194,6 +218,7 @@ TEST_P(Schreiben, AbgelehnteAenderungStehtAufStderr)
     if (neustart) {
         u.meldungen.clear();
         u.neu_starten();
+        ASSERT_TRUE(warte_bis([&] { return !u.meldungen.isEmpty(); }));
         ASSERT_EQ(u.meldungen.size(), 1);
         EXPECT_TRUE(u.meldungen[0].contains(QString::fromUtf8(fall.meldung))) << u.meldungen[0].toStdString();
     }

@@ -73,6 +73,20 @@ INSTANTIATE_TEST_SUITE_P(Anfragen, Gesperrt, testing::Values(
               [](BrettUmgebung& u) {
                   EXPECT_EQ(u.wert(QStringLiteral("SELECT msn FROM tab_msn WHERE LNr = 10")), QString());
               }},
+    // The ten MSNs stand together or not at all.
+    Sperrfall{"msn_fuenfte_abgelehnt", "tab_msn", "OLD.LNr = 5",
+              QStringLiteral("NEUE_MSN\tm0\tm1\tm2\tm3\tm4\tm5\tm6\tm7\tm8\tm9\t"), {},
+              [](BrettUmgebung& u) {
+                  EXPECT_EQ(u.wert(QStringLiteral("SELECT group_concat(msn, ',') FROM (SELECT msn FROM tab_msn ORDER BY LNr)")),
+                            QString(9, u','));
+              }},
+    // So do the twenty statuses; the request goes on as it does when none is taken.
+    Sperrfall{"farben_zehnte_abgelehnt", "tab_Status", "OLD.LNr = 10",
+              QStringLiteral("NEUE_FARBEN\t") + QStringLiteral("neu\t").repeated(20) + QStringLiteral("7\t").repeated(20),
+              {QStringLiteral("NEUE_FARBEN\t") + QStringLiteral("neu\t").repeated(20) + QStringLiteral("7\t").repeated(20)},
+              [](BrettUmgebung& u) {
+                  EXPECT_EQ(u.wert(QStringLiteral("SELECT count(*) FROM tab_Status WHERE Name = 'neu'")), QStringLiteral("0"));
+              }},
     Sperrfall{"farben_trotzdem_weiter", "tab_Status", "",
               QStringLiteral("NEUE_FARBEN\t") + QStringLiteral("neu\t").repeated(20) + QStringLiteral("7\t").repeated(20),
               {QStringLiteral("NEUE_FARBEN\t") + QStringLiteral("neu\t").repeated(20) + QStringLiteral("7\t").repeated(20)},

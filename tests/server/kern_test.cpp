@@ -180,7 +180,7 @@ TEST(Kern, VerbindungslisteWirdErsetztNichtAngehaengt)
     BrettUmgebung u;
     auto andere = u.verbinde();
     Zaeher zaeh(u);
-    ASSERT_TRUE(warte_bis([&] { return u.server->server_sendet() == -1; }));
+    ASSERT_TRUE(warte_bis([&] { return u.server->verbindung(2).in_arbeit; }));  // its board waits
     for (int i = 0; i < 100; ++i)
         andere->sende(QStringLiteral("HIER_MEIN_NAME\tname%1").arg(i));
     ASSERT_TRUE(warte_bis([&] {
@@ -202,7 +202,7 @@ TEST(Kern, EingangEinerVerbindungIstBegrenzt)
 {
     BrettUmgebung u;
     Zaeher zaeh(u);
-    ASSERT_TRUE(warte_bis([&] { return u.server->server_sendet() == -1; }));
+    ASSERT_TRUE(warte_bis([&] { return u.server->verbindung(1).in_arbeit; }));  // its board waits
     const QByteArray name = g_msg_anfang + "HIER_MEIN_NAME\t" + QByteArray(255, 'n') + g_msg_ende;
     QByteArray viele;
     while (viele.size() < (16 << 20))

@@ -348,7 +348,7 @@ TEST(Verbindungen, BelegterPortWirdGemeldet)
     QStringList gemeldet;
     server.meldung = [&](const QString& t) { gemeldet.append(t); };
     EXPECT_FALSE(server.starte());
-    ASSERT_FALSE(gemeldet.isEmpty());
+    ASSERT_TRUE(warte_bis([&] { return !gemeldet.isEmpty(); }));
     EXPECT_TRUE(gemeldet[0].startsWith(QStringLiteral("Server Fehler: ")));
 }
 
@@ -363,8 +363,9 @@ TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
     g.g_adresse = QHostAddress::LocalHost;
     Form3 server(g);
     server.grenzen.max_stillstand_ms = 300;
-    bool geschlossen = false;
+    bool geschlossen = false, gezeigt = false;
     server.meldung = [&](const QString&) {
+        gezeigt = true;
         // A board of about 20 MB to a workstation that reads nothing, while the box is open.
         for (MitarbeiterDaten& m : server.db_mitarbeiter)
             m.Notiz = QString(2500, QChar('n'));
@@ -378,6 +379,7 @@ TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
         geschlossen = warte_bis([&] { return server.sitzungen.value(1).belegt == 0; }, 10000);
     };
     ASSERT_TRUE(server.starte());
+    ASSERT_TRUE(warte_bis([&] { return gezeigt; }));
     EXPECT_TRUE(geschlossen);
 }
 
