@@ -45,7 +45,7 @@ std::optional<QString> Programm::starte_isdn()
 void Programm::starte_lokalen_server()
 {
     form3 = new Form3(gemeinsam, this);
-    form3->meldung = [this](const QString& text) { fenster.meldungen.zeige(text); };
+    form3->setze_meldung([this](const QString& text) { fenster.meldungen.zeige(text); });
     form3->starte();
 }
 
@@ -59,7 +59,7 @@ void Programm::stoppe_lokalen_server()
 
 bool Programm::lokaler_server_laeuft() const
 {
-    return form3 && form3->g_server_laeuft == 1;
+    return form3 && form3->laeuft();
 }
 
 void Programm::rolle_angleichen()

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTcpServer;
@@ -89,11 +90,18 @@ public:
     void setze_anfragen(Anfragen* a) { anfragen = a ? a : this; }
 
     // Messages for the user (the window layer shows them in a message box); always in the log too.
-    std::function<void(const QString&)> meldung;
+    void setze_meldung(std::function<void(const QString&)> m) { meldung = std::move(m); }
     // The server's clock: status times and month files.
-    std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
+    void setze_uhr(std::function<QDateTime()> u) { uhr = std::move(u); }
+    void setze_grenzen(const Sendegrenzen& g) { grenzen = g; }
 
     uint16_t port() const;  // the port listened on (tests listen on 0)
+    bool laeuft() const { return g_server_laeuft == 1; }
+    // Entries of the connection table in use so far (entry 0 is never a connection).
+    int16_t eintraege() const { return anz_sockets; }
+    // Entry Index of the connection table; an empty entry past its end.
+    SitzungsDaten sitzung(int16_t Index) const { return sitzungen.value(Index); }
+    const QString& admin_passwort() const { return admin_pw; }
     // What connection Index's entry holds, to look at.
     struct Verbindungsansicht {
         const SitzungsDaten& sitzung;
@@ -117,22 +125,25 @@ public:
     void sende_msn(int16_t index) override;
     void sende_alle_mitarbeiter(int16_t index);
 
-    Sendegrenzen grenzen;
     Passwortbremse bremse;
+    std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
+    int16_t letztes_objekt = 0;
+
+private:
+    std::function<void(const QString&)> meldung;
+    std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
+    Sendegrenzen grenzen;
 
     // State, named as the program names it.
     Gemeinsam& gemeinsam;
     int16_t anz_sockets = 0;
     QList<SitzungsDaten> sitzungen{SitzungsDaten{}};
     int16_t g_server_laeuft = 0;
-    std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
-    int16_t letztes_objekt = 0;
     QString admin_pw;
     bool geladen = false;  // board, statuses and admin_pw were read: only then may the administrator log in
     Datenbank db;
     Brettspeicher speicher{db};
 
-private:
     // One request from its dispatch until every send it waits for has gone out.
     struct Auftrag {
         int16_t index;

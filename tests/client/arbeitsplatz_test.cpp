@@ -38,7 +38,7 @@ void stelle_uhr(Arbeitsplatz& a, const float& jetzt)
 // does not arrive while it still runs.
 void warte_auf_namen(ServerUmgebung& u, int16_t i)
 {
-    ASSERT_TRUE(warte_bis([&] { return !u.server->sitzungen.value(i).rechnername.isEmpty(); }));
+    ASSERT_TRUE(warte_bis([&] { return !u.server->sitzung(i).rechnername.isEmpty(); }));
 }
 
 // A login written straight into the server's database; the server then starts
@@ -61,7 +61,7 @@ void starte_neu(ServerUmgebung& u)
 
 void lege_an(ServerUmgebung& u, const Benutzer& b)
 {
-    ASSERT_EQ(u.server->db.db_ausfuehren(
+    ASSERT_EQ(u.aendere_datenbank(
                   QStringLiteral("UPDATE tab_Mitarbeiter SET Login = ?, Passwort = ?, Anzeige = ?, darf_fremdsehen = ? "
                                  "WHERE LNr = ?"),
                   {b.login, verschluesseln(b.passwort, u.gemeinsam.g_schluessel), b.anzeige, b.fremdsehen, b.index + 1}),
@@ -601,8 +601,8 @@ TEST(Verbindung, ErsterTickVerbindetUndMeldetSichAn)
     // The connect comes first, the indicator red after it.
     EXPECT_EQ(s->ui.server_farben, QList<int32_t>{FARBE_ROT});
     warte_auf_namen(u, 1);
-    EXPECT_EQ(u.server->sitzungen[1].rechnername, s->a.Winsock1.localAddress().toString());
-    EXPECT_TRUE(u.server->sitzungen[1].zusatz.isEmpty());
+    EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.Winsock1.localAddress().toString());
+    EXPECT_TRUE(u.server->sitzung(1).zusatz.isEmpty());
     // The server's welcome: statuses and MSNs.
     ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("4711"); }));
     for (int i = 0; i < ANZ_STATUS; ++i) {
@@ -650,8 +650,8 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
     ASSERT_GE(brett, 0);
     EXPECT_LT(brett, s->ui.aufrufe.indexOf(QStringLiteral("login_angenommen breit")));
     EXPECT_EQ(s->a.g_benutzer_nr, 5);
-    EXPECT_EQ(u.server->sitzungen[1].login_nr, 5);
-    EXPECT_EQ(u.server->sitzungen[1].rechnername, s->a.Winsock1.localAddress().toString());
+    EXPECT_EQ(u.server->sitzung(1).login_nr, 5);
+    EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.Winsock1.localAddress().toString());
     EXPECT_EQ(u.server->db_mitarbeiter[4].Status, 0);
     EXPECT_EQ(s->a.mitarbeiter_liste[4].Status, 0);
 
@@ -855,8 +855,10 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
     // Requests of one connection keep their order, and so do the broadcasts to the victim.
     (fall.angemeldet ? mallory : fremder)->sende(QStringLiteral("HIER_MEIN_NAME\tmarke"));
     ASSERT_TRUE(warte_bis([&] {
-        return std::any_of(u.server->sitzungen.begin(), u.server->sitzungen.end(),
-                           [](const SitzungsDaten& s) { return s.rechnername == QStringLiteral("marke"); });
+        for (int16_t i = 1; i <= u.server->eintraege(); ++i)
+            if (u.server->sitzung(i).rechnername == QStringLiteral("marke"))
+                return true;
+        return false;
     }));
     mallory->sende(QStringLiteral("STATUS_NEU\t19\t1\t\tdanach"));
     ASSERT_TRUE(warte_bis([&] { return opfer.mitarbeiter_liste[19].Notiz == QStringLiteral("danach"); }));
@@ -968,7 +970,7 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
         return anna->a.mitarbeiter_liste[3].Anzeige == QStringLiteral("Anna B.")
             && admin->a.mitarbeiter_liste[3].Anzeige == QStringLiteral("Anna B.");
     }));
-    ASSERT_EQ(u.server->db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Passwort = ? WHERE LNr = 4"),
+    ASSERT_EQ(u.aendere_datenbank(QStringLiteral("UPDATE tab_Mitarbeiter SET Passwort = ? WHERE LNr = 4"),
                                          {verschluesseln(QStringLiteral("pw"), u.gemeinsam.g_schluessel)}),
               1);
     anna->anmelden(QStringLiteral("anna"), QStringLiteral("pw"));

@@ -391,7 +391,7 @@ TEST_F(AmServer, NeuesAdminPasswortGiltBeimNaechstenAnmelden)
     f->txt_pw_neu[0]->setText(QStringLiteral("geheim"));
     f->txt_pw_neu[1]->setText(QStringLiteral("Geheim"));
     f->cmd_save_admin_PW->click();
-    ASSERT_TRUE(warte_bis([&] { return u.server->admin_pw == QStringLiteral("Geheim"); }));
+    ASSERT_TRUE(warte_bis([&] { return u.server->admin_passwort() == QStringLiteral("Geheim"); }));
 
     auto g = u.verbinde();
     g->sende("LOGIN\t\tgeheim\t1");

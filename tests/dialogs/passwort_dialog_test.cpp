@@ -81,7 +81,7 @@ struct PasswortAmServer : testing::Test {
     std::unique_ptr<Station> p;
     void SetUp() override
     {
-        ASSERT_EQ(u.server->db.db_ausfuehren(
+        ASSERT_EQ(u.aendere_datenbank(
                       QStringLiteral("UPDATE tab_Mitarbeiter SET Login = 'anna', Passwort = ?, Anzeige = 'Anna' WHERE LNr = 4"),
                       {verschluesseln(QStringLiteral("alt"), u.gemeinsam.g_schluessel)}), 1);
         const uint16_t port = u.port();

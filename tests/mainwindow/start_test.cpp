@@ -6,6 +6,7 @@
 #include "isdn/vermittlung.h"
 #include "widgets/sev_grid.h"
 #include "server/crypt_text.h"
+#include "server/datenbank.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,11 +76,15 @@ TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
     EXPECT_EQ(f->gemeinsam.g_schluessel, QStringLiteral("eigener Schl\u00FCssel"));
     // The server stores what it enciphers with this key.
     ASSERT_TRUE(f->programm.lokaler_server_laeuft());
-    f->programm.form3->db.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
-                               {verschluesseln(QStringLiteral("geheim"), QStringLiteral("eigener Schl\u00FCssel"))});
     f->programm.stoppe_lokalen_server();
+    {
+        Datenbank zweite(QStringLiteral("start_test_pw"));
+        ASSERT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
+        zweite.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
+                             {verschluesseln(QStringLiteral("geheim"), QStringLiteral("eigener Schl\u00FCssel"))});
+    }
     f->programm.starte_lokalen_server();
-    EXPECT_EQ(f->programm.form3->admin_pw, QStringLiteral("geheim"));
+    EXPECT_EQ(f->programm.form3->admin_passwort(), QStringLiteral("geheim"));
 }
 
 TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)

@@ -65,7 +65,7 @@ TEST_P(Beschaedigt, KeineAdminAnmeldungUndDieDateiBleibtWieSieIst)
     {
         Form3 server(gemeinsam);
         QStringList meldungen;
-        server.meldung = [&](const QString& text) { meldungen.append(text); };
+        server.setze_meldung([&](const QString& text) { meldungen.append(text); });
         ASSERT_TRUE(server.starte());
         // One box at start that says what to do.
         ASSERT_TRUE(warte_bis([&] { return !meldungen.isEmpty(); }));
@@ -148,7 +148,7 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     gemeinsam.g_adresse = QHostAddress::LocalHost;
     Form3 server(gemeinsam);
     QStringList meldungen;
-    server.meldung = [&](const QString& text) { meldungen.append(text); };
+    server.setze_meldung([&](const QString& text) { meldungen.append(text); });
     ASSERT_TRUE(server.starte());
     ASSERT_TRUE(warte_bis([&] { return !meldungen.isEmpty(); }));
     ASSERT_EQ(meldungen.size(), 1);
@@ -158,8 +158,10 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     Gegenstelle g(server.port());
     g.sende(QStringLiteral("LOGIN\t\t\t1"));
     EXPECT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
+    Datenbank zweite(QStringLiteral("angelegt_") + QString::fromUtf8(GetParam().name));
+    ASSERT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
     Tabelle t;
-    EXPECT_EQ(server.db.hole_daten(t, QStringLiteral("SELECT * FROM tab_Mitarbeiter")), ANZ_PLAETZE);
+    EXPECT_EQ(zweite.hole_daten(t, QStringLiteral("SELECT * FROM tab_Mitarbeiter")), ANZ_PLAETZE);
 
     // The next start finds it and says nothing.
     server.stoppe();
@@ -182,7 +184,7 @@ TEST(Angelegt, BoxKommtNachDemStart)
     Form3 server(gemeinsam);
     bool gestartet = false;
     QList<bool> nach_dem_start;
-    server.meldung = [&](const QString&) { nach_dem_start.append(gestartet); };
+    server.setze_meldung([&](const QString&) { nach_dem_start.append(gestartet); });
     ASSERT_TRUE(server.starte());
     gestartet = true;
     ASSERT_TRUE(warte_bis([&] { return !nach_dem_start.isEmpty(); }));

@@ -95,13 +95,13 @@ struct BrettUmgebung : ServerUmgebung {
     BrettUmgebung()
     {
         EXPECT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
-        server->uhr = testzeit;
+        server->setze_uhr(testzeit);
     }
 
     void neu_starten()
     {
         ServerUmgebung::neu_starten();
-        server->uhr = testzeit;
+        server->setze_uhr(testzeit);
     }
 
     // Writes the places and restarts the server so that it loads them.

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Anfragen, Gesperrt, testing::Values(
               [](BrettUmgebung& u) { u.anmelden(QStringLiteral("chef"), QStringLiteral("c")); }},
     Sperrfall{"admin_passwort", "tab_pw", "", QStringLiteral("NEUES_PASSWORT\tAdmin\tneu"), {},
               [](BrettUmgebung& u) {
-                  EXPECT_EQ(u.server->admin_pw, QStringLiteral("Admin"));
+                  EXPECT_EQ(u.server->admin_passwort(), QStringLiteral("Admin"));
                   u.als_admin();
               }},
     Sperrfall{"tauschen", "tab_Mitarbeiter", "", QStringLiteral("TAUSCHEN\t12\t40"), {},

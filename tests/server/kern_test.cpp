@@ -55,9 +55,9 @@ TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
         EXPECT_FALSE(p.startsWith(QStringLiteral("ALLE_MITARBEITER")));
         EXPECT_FALSE(p.startsWith(QStringLiteral("LOGIN_STATUS")));
     }
-    for (int16_t i = 1; i <= u.server->anz_sockets; ++i) {
-        if (u.server->sitzungen[i].belegt == -1) {
-            EXPECT_EQ(u.server->sitzungen[i].login_nr, -1) << "entry " << i;
+    for (int16_t i = 1; i <= u.server->eintraege(); ++i) {
+        if (u.server->sitzung(i).belegt == -1) {
+            EXPECT_EQ(u.server->sitzung(i).login_nr, -1) << "entry " << i;
         }
     }
 }
@@ -69,7 +69,7 @@ TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
     BrettUmgebung u;
     u.belege({{.index = 3, .login = QStringLiteral("chef"), .passwort = QStringLiteral("c"),
                .anzeige = QStringLiteral("Chef"), .fremdsehen = 1, .einstellen = 1}});
-    u.server->grenzen.max_stillstand_ms = 300;
+    u.server->setze_grenzen({.max_stillstand_ms = 300});
     auto chef = u.anmelden(QStringLiteral("chef"), QStringLiteral("c"));
     auto stumm = verstummt(u);
     auto neu = u.verbinde();  // connected now, so that no later connection takes the silent one's entry
@@ -88,14 +88,14 @@ TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
     chef->socket->disconnectFromHost();
     EXPECT_TRUE(warte_bis([&] { return lies_datei(u.verlauf_datei(QStringLiteral("2026-9"))).contains("chef\t03.09.2026 08:05\t5"); }, 10000));
     // The silent one cannot notice its end (it reads nothing); its entry shows it.
-    EXPECT_TRUE(warte_bis([&] { return u.server->sitzungen[2].belegt == 0; }, 10000));
+    EXPECT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0; }, 10000));
 }
 
 // What piles up for one connection without anybody waiting for it is bounded too.
 TEST(Kern, ZuVielUngelesenesSchliesstNurDieseVerbindung)
 {
     ServerUmgebung u;
-    u.server->grenzen.max_bytes = 1 << 20;
+    u.server->setze_grenzen({.max_bytes = 1 << 20});
     auto andere = u.verbinde();
     auto stumm = verstummt(u);
     const QString gross = QStringLiteral("GROSS\t") + QString(200'000, QChar('g'));
@@ -104,9 +104,9 @@ TEST(Kern, ZuVielUngelesenesSchliesstNurDieseVerbindung)
         u.server->Server_SendMessage(gross, -1, -1);
         ASSERT_TRUE(warte_bis([&] { return andere->mit_wort(QStringLiteral("GROSS")).size() == i + 1; }));
     }
-    EXPECT_TRUE(warte_bis([&] { return u.server->sitzungen[2].belegt == 0; }, 10000));
+    EXPECT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0; }, 10000));
     EXPECT_TRUE(warte_bis([&] { return andere->mit_wort(QStringLiteral("GROSS")).size() == 80; }, 10000));
-    EXPECT_EQ(u.server->sitzungen[1].belegt, -1);
+    EXPECT_EQ(u.server->sitzung(1).belegt, -1);
 }
 
 // Peers that connect, announce themselves with long names and vanish, over and
@@ -114,7 +114,7 @@ TEST(Kern, ZuVielUngelesenesSchliesstNurDieseVerbindung)
 TEST(Kern, VerbindungenKommenUndGehenInSchuben)
 {
     BrettUmgebung u;
-    u.server->grenzen.max_stillstand_ms = 2000;
+    u.server->setze_grenzen({.max_stillstand_ms = 2000});
     auto beobachter = u.verbinde();
     auto stumm = verstummt(u);
     for (int runde = 0; runde < 30; ++runde) {
@@ -150,7 +150,7 @@ struct Zaeher {
         for (MitarbeiterDaten& m : u.server->db_mitarbeiter)
             m.Notiz = QString(2500, QChar('n'));
         u.server->letztes_objekt = ANZ_PLAETZE - 1;
-        u.server->grenzen.max_stillstand_ms = 60000;
+        u.server->setze_grenzen({.max_stillstand_ms = 60000});
         socket.setReadBufferSize(1);
         socket.connectToHost(QStringLiteral("127.0.0.1"), u.port());
         EXPECT_TRUE(warte_bis([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
@@ -212,7 +212,7 @@ TEST(Kern, EingangEinerVerbindungIstBegrenzt)
     EXPECT_GT(zaeh.socket.bytesToWrite(), 8 << 20);
     zaeh.lies_wieder();
     EXPECT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("ALLE_CLIENTS\tfertig -  - ")); }, 60000));
-    EXPECT_EQ(u.server->sitzungen[1].rechnername, QStringLiteral("fertig"));
+    EXPECT_EQ(u.server->sitzung(1).rechnername, QStringLiteral("fertig"));
 }
 
 }  // namespace

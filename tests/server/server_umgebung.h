@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/gemeinsam.h"
+#include "server/datenbank.h"
 #include "server/form3.h"
 #include "test_hilfen.h"
 
@@ -23,7 +24,7 @@ struct ServerUmgebung {
         gemeinsam.g_port = 0;
         gemeinsam.g_adresse = QHostAddress::LocalHost;
         server = std::make_unique<Form3>(gemeinsam);
-        server->meldung = [this](const QString& text) { meldungen.append(text); };
+        server->setze_meldung([this](const QString& text) { meldungen.append(text); });
         server->starte();
     }
     void neu_starten()
@@ -32,6 +33,14 @@ struct ServerUmgebung {
         starte();
     }
     uint16_t port() const { return server->port(); }
+    // Changes the folder's database through a connection of its own, as a second program would.
+    int16_t aendere_datenbank(const QString& sql, const QVariantList& werte = {})
+    {
+        static int n = 0;
+        Datenbank zweite(QStringLiteral("server_umgebung_%1").arg(++n));
+        EXPECT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
+        return zweite.db_ausfuehren(sql, werte);
+    }
     std::unique_ptr<Gegenstelle> verbinde()
     {
         auto g = std::make_unique<Gegenstelle>(port());

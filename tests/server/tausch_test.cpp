@@ -114,7 +114,7 @@ TEST_P(Tauschen, ZeilenSpeicherUndAnmeldungenTauschen)
     EXPECT_EQ(platz_in(brett, q), im_brett(q == z ? s_vorher : t_vorher));
 
     // The moved user keeps his login on his connection: now his own place is the target.
-    EXPECT_EQ(u.server->sitzungen[2].login_nr, z + 1);
+    EXPECT_EQ(u.server->sitzung(2).login_nr, z + 1);
     u.wanderer->vergiss();
     u.wanderer->sende(QStringLiteral("STATUS_NEU\t%1\t7\t\tselbst").arg(z));
     u.wanderer->sende(QStringLiteral("STATUS_NEU\t%1\t8\t\tfremd").arg(q));
@@ -155,7 +155,7 @@ TEST_P(TauschenAbgelehnt, AllesBleibtWieEsWar)
         EXPECT_EQ(antworten(*g), QStringList{});
     EXPECT_EQ(u.zeile(12), s_vorher);
     EXPECT_EQ(u.zeile(40), t_vorher);
-    EXPECT_EQ(u.server->sitzungen[2].login_nr, 13);
+    EXPECT_EQ(u.server->sitzung(2).login_nr, 13);
     EXPECT_EQ(u.server->db_mitarbeiter[12].Login, QStringLiteral("wandert"));
     EXPECT_EQ(u.server->db_mitarbeiter[40].Login, QString());
 }

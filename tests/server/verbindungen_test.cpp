@@ -284,7 +284,7 @@ TEST(Dispatch, HierMeinNameOhneZusatzSendetAlleClients)
     a->sende(QStringLiteral("HIER_MEIN_NAME\t10.0.0.7"));
     EXPECT_EQ(b->erwarte(QStringLiteral("ALLE_CLIENTS")), QStringLiteral("ALLE_CLIENTS\t10.0.0.7 -  - \r\n"));
     EXPECT_EQ(a->erwarte(QStringLiteral("ALLE_CLIENTS")), QStringLiteral("ALLE_CLIENTS\t10.0.0.7 -  - \r\n"));
-    EXPECT_TRUE(u.server->sitzungen[1].zusatz.isEmpty());
+    EXPECT_TRUE(u.server->sitzung(1).zusatz.isEmpty());
 }
 
 TEST(Dispatch, AnfragenEinerVerbindungInReihenfolge)
@@ -310,13 +310,13 @@ TEST(Verbindungen, FreierEintragWirdWiederBenutzt)
     auto a = u.verbinde();
     auto b = u.verbinde();
     auto c = u.verbinde();
-    ASSERT_EQ(u.server->anz_sockets, 3);
+    ASSERT_EQ(u.server->eintraege(), 3);
     b->trenne();
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzungen[2].belegt == 0; }));
-    EXPECT_EQ(u.server->sitzungen[2].login_nr, -1);
+    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0; }));
+    EXPECT_EQ(u.server->sitzung(2).login_nr, -1);
     auto d = u.verbinde();
-    EXPECT_EQ(u.server->anz_sockets, 3);
-    EXPECT_EQ(u.server->sitzungen[2].belegt, -1);
+    EXPECT_EQ(u.server->eintraege(), 3);
+    EXPECT_EQ(u.server->sitzung(2).belegt, -1);
 }
 
 TEST(Verbindungen, ZweihundertUndEineVerbindung)
@@ -325,10 +325,10 @@ TEST(Verbindungen, ZweihundertUndEineVerbindung)
     std::vector<std::unique_ptr<Gegenstelle>> alle;
     for (int i = 0; i < MAX_VERBINDUNGEN; ++i)
         alle.push_back(std::make_unique<Gegenstelle>(u.port()));
-    ASSERT_TRUE(warte_bis([&] { return u.server->anz_sockets == MAX_VERBINDUNGEN; }, 20000));
+    ASSERT_TRUE(warte_bis([&] { return u.server->eintraege() == MAX_VERBINDUNGEN; }, 20000));
     Gegenstelle zuviel(u.port());
     EXPECT_TRUE(warte_bis([&] { return !zuviel.verbunden(); }));
-    EXPECT_EQ(u.server->anz_sockets, MAX_VERBINDUNGEN);
+    EXPECT_EQ(u.server->eintraege(), MAX_VERBINDUNGEN);
     // The others are still served.
     alle[199]->vergiss();
     alle[0]->sende(QStringLiteral("HIER_MEIN_NAME\tletzter"));
@@ -346,7 +346,7 @@ TEST(Verbindungen, BelegterPortWirdGemeldet)
     g.g_adresse = QHostAddress::LocalHost;
     Form3 server(g);
     QStringList gemeldet;
-    server.meldung = [&](const QString& t) { gemeldet.append(t); };
+    server.setze_meldung([&](const QString& t) { gemeldet.append(t); });
     EXPECT_FALSE(server.starte());
     ASSERT_TRUE(warte_bis([&] { return !gemeldet.isEmpty(); }));
     EXPECT_TRUE(gemeldet[0].startsWith(QStringLiteral("Server Fehler: ")));
@@ -362,9 +362,9 @@ TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
     g.g_port = 0;
     g.g_adresse = QHostAddress::LocalHost;
     Form3 server(g);
-    server.grenzen.max_stillstand_ms = 300;
+    server.setze_grenzen({.max_stillstand_ms = 300});
     bool geschlossen = false, gezeigt = false;
-    server.meldung = [&](const QString&) {
+    server.setze_meldung([&](const QString&) {
         gezeigt = true;
         // A board of about 20 MB to a workstation that reads nothing, while the box is open.
         for (MitarbeiterDaten& m : server.db_mitarbeiter)
@@ -374,10 +374,10 @@ TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
         stumm.setReadBufferSize(1);
         stumm.connectToHost(QStringLiteral("127.0.0.1"), server.port());
         ASSERT_TRUE(warte_bis([&] { return stumm.state() == QAbstractSocket::ConnectedState; }));
-        ASSERT_TRUE(warte_bis([&] { return server.sitzungen.value(1).belegt == -1; }));
+        ASSERT_TRUE(warte_bis([&] { return server.sitzung(1).belegt == -1; }));
         stumm.write(A + "LOGIN\t\t\t1" + E);
-        geschlossen = warte_bis([&] { return server.sitzungen.value(1).belegt == 0; }, 10000);
-    };
+        geschlossen = warte_bis([&] { return server.sitzung(1).belegt == 0; }, 10000);
+    });
     ASSERT_TRUE(server.starte());
     ASSERT_TRUE(warte_bis([&] { return gezeigt; }));
     EXPECT_TRUE(geschlossen);
@@ -437,7 +437,7 @@ TEST_P(Empfaenger, ServerSendMessageErreichtGenauDie)
     for (int i = 0; i < 5; ++i)
         g.push_back(u.verbinde());
     g[3]->trenne();  // entry 4 is free
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzungen[4].belegt == 0; }));
+    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(4).belegt == 0; }));
     for (auto& x : g)
         x->vergiss();
     u.server->Server_SendMessage(QStringLiteral("PROBE"), fall.index, fall.absender);
@@ -468,7 +468,7 @@ TEST(Senden, VerbindungEndetMittenInLangerNachricht)
     QObject::disconnect(langsam->socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
     u.server->Server_SendMessage(QString(20'000'000, QChar('x')), 1, -1);
     langsam->trenne();
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzungen[1].belegt == 0; }));
+    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(1).belegt == 0; }));
     andere->vergiss();
     u.server->Server_SendMessage(QStringLiteral("NOCH_DA"), -1, -1);
     EXPECT_FALSE(andere->erwarte(QStringLiteral("NOCH_DA")).isEmpty());

@@ -24,7 +24,7 @@ TEST(VerlaufSchreiben, EineZeileJeStatuswechselEinesPlatzesMitLogin)
     admin->sende(QStringLiteral("INFO_NEU\t3\tnur notiz"));  // no status change: no line
     admin->sende(status_neu(3, 1));
     warte_auf_marke(*admin, {admin.get()});
-    u.server->uhr = [] { return QDateTime(QDate(2026, 10, 1), QTime(0, 0, 30)); };
+    u.server->setze_uhr([] { return QDateTime(QDate(2026, 10, 1), QTime(0, 0, 30)); });
     admin->sende(status_neu(3, 12));
     warte_auf_marke(*admin, {admin.get()});
 
