@@ -133,7 +133,7 @@ int server_seite(QCoreApplication& app, int n, int aenderungen)
         uhr.start();
         const bool ok = server->starte();
         starts.push_back(ms(uhr.nsecsElapsed()));
-        if (!ok || server->letztes_objekt != ANZ_PLAETZE - 1) {
+        if (!ok || server->letzter_platz() != ANZ_PLAETZE - 1) {
             fehler(QStringLiteral("server did not start with the full board"));
             return 1;
         }

@@ -102,6 +102,9 @@ public:
     // Entry Index of the connection table; an empty entry past its end.
     SitzungsDaten sitzung(int16_t Index) const { return sitzungen.value(Index); }
     const QString& admin_passwort() const { return admin_pw; }
+    // The board copy the server answers from, and the last place shown on it.
+    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const { return db_mitarbeiter; }
+    int16_t letzter_platz() const { return letztes_objekt; }
     // What connection Index's entry holds, to look at.
     struct Verbindungsansicht {
         const SitzungsDaten& sitzung;
@@ -126,8 +129,6 @@ public:
     void sende_alle_mitarbeiter(int16_t index);
 
     Passwortbremse bremse;
-    std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
-    int16_t letztes_objekt = 0;
 
 private:
     std::function<void(const QString&)> meldung;
@@ -139,6 +140,8 @@ private:
     int16_t anz_sockets = 0;
     QList<SitzungsDaten> sitzungen{SitzungsDaten{}};
     int16_t g_server_laeuft = 0;
+    std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
+    int16_t letztes_objekt = 0;
     QString admin_pw;
     bool geladen = false;  // board, statuses and admin_pw were read: only then may the administrator log in
     Datenbank db;

@@ -652,7 +652,7 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
     EXPECT_EQ(s->a.g_benutzer_nr, 5);
     EXPECT_EQ(u.server->sitzung(1).login_nr, 5);
     EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.Winsock1.localAddress().toString());
-    EXPECT_EQ(u.server->db_mitarbeiter[4].Status, 0);
+    EXPECT_EQ(u.server->brett()[4].Status, 0);
     EXPECT_EQ(s->a.mitarbeiter_liste[4].Status, 0);
 
     s->a.pruefe_verbindung();
@@ -982,7 +982,7 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
     anna->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "5", zeit, "im Haus"}));
     ASSERT_TRUE(warte_bis([&] { return admin->a.mitarbeiter_liste[3].Status == 5; }));
     EXPECT_EQ(admin->a.mitarbeiter_liste[3].Notiz, QStringLiteral("im Haus"));
-    EXPECT_EQ(admin->a.mitarbeiter_liste[3].Zeit, u.server->db_mitarbeiter[3].Zeit);
+    EXPECT_EQ(admin->a.mitarbeiter_liste[3].Zeit, u.server->brett()[3].Zeit);
     EXPECT_EQ(admin->ui.anzahl(QStringLiteral("zeichne_zelle 3")), 1);
 
     admin->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "2", zeit, "Termin"}));
@@ -990,7 +990,7 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
     EXPECT_EQ(anna->a.mitarbeiter_liste[3].Notiz, QStringLiteral("Termin"));
     EXPECT_EQ(anna->ui.aufrufe.last(), QStringLiteral("eigener_status Anna B.|%1|%2|Termin")
                                            .arg(anna->gemeinsam.status_liste[2].Farbe)
-                                           .arg(u.server->db_mitarbeiter[3].Zeit));
+                                           .arg(u.server->brett()[3].Zeit));
 }
 
 }  // namespace

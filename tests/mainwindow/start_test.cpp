@@ -578,7 +578,7 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     const int32_t farbe7 = a->gemeinsam.status_liste[7].Farbe;
     ASSERT_TRUE(warte_bis([&] { return a->client.mitarbeiter_liste[4].Status == 7; }));
     EXPECT_EQ(a->grid_Mitarbeiter->hintergrund(3, 1), farbe7);
-    EXPECT_EQ(a->programm.form3->db_mitarbeiter[4].Status, 7);
+    EXPECT_EQ(a->programm.form3->brett()[4].Status, 7);
     EXPECT_TRUE(server_platz.meldungen.liste.empty());
     EXPECT_TRUE(client_platz.meldungen.liste.empty());
 }

@@ -88,6 +88,16 @@ inline void schreibe_datei(const QString& pfad, const QByteArray& inhalt)
     f.write(inhalt);
 }
 
+// A note of 2500 characters on every place and the last place shown: a board
+// of about 20 MB, more than the socket buffers hold.
+inline void fuelle_brett(Datenbank& db)
+{
+    ASSERT_EQ(db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Notiz = ?"), {QString(2500, QChar('n'))}), 1);
+    ASSERT_EQ(db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Anzeige = 'zuletzt' WHERE LNr = ?"),
+                               {ANZ_PLAETZE}),
+              1);
+}
+
 struct BrettUmgebung : ServerUmgebung {
     Datenbank zweite{neuer_name()};
     QString admin_passwort;  // as stored in tab_pw
@@ -109,6 +119,13 @@ struct BrettUmgebung : ServerUmgebung {
     {
         for (const Platz& p : plaetze)
             schreibe(p);
+        neu_starten();
+    }
+
+    // The big board of fuelle_brett, loaded by a restart.
+    void grosses_brett()
+    {
+        fuelle_brett(zweite);
         neu_starten();
     }
 

@@ -114,9 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Anfragen, Gesperrt, testing::Values(
 TEST(Reihenfolge, AnfrageWaehrendDieAntwortNochLaeuftWirdBearbeitet)
 {
     BrettUmgebung u;
-    for (MitarbeiterDaten& m : u.server->db_mitarbeiter)
-        m.Notiz = QString(2500, QChar('n'));
-    u.server->letztes_objekt = ANZ_PLAETZE - 1;  // about 20 MB, more than the socket buffers hold
+    u.grosses_brett();
 
     QTcpSocket peer;
     peer.setReadBufferSize(1);

@@ -138,8 +138,8 @@ TEST(Kern, VerbindungenKommenUndGehenInSchuben)
 }
 
 // A peer whose reading the test switches off and on; it logs in as the
-// administrator to a board of about 20 MB, more than the socket buffers hold,
-// so that everything sent to it after the board waits in the server.
+// administrator to the big board (BrettUmgebung::grosses_brett, before any
+// connection), so that everything sent to it after the board waits in the server.
 struct Zaeher {
     QTcpSocket socket;
     QByteArray puffer;
@@ -147,9 +147,6 @@ struct Zaeher {
 
     explicit Zaeher(BrettUmgebung& u)
     {
-        for (MitarbeiterDaten& m : u.server->db_mitarbeiter)
-            m.Notiz = QString(2500, QChar('n'));
-        u.server->letztes_objekt = ANZ_PLAETZE - 1;
         u.server->setze_grenzen({.max_stillstand_ms = 60000});
         socket.setReadBufferSize(1);
         socket.connectToHost(QStringLiteral("127.0.0.1"), u.port());
@@ -178,6 +175,7 @@ struct Zaeher {
 TEST(Kern, VerbindungslisteWirdErsetztNichtAngehaengt)
 {
     BrettUmgebung u;
+    u.grosses_brett();
     auto andere = u.verbinde();
     Zaeher zaeh(u);
     ASSERT_TRUE(warte_bis([&] { return u.server->verbindung(2).in_arbeit; }));  // its board waits
@@ -201,6 +199,7 @@ TEST(Kern, VerbindungslisteWirdErsetztNichtAngehaengt)
 TEST(Kern, EingangEinerVerbindungIstBegrenzt)
 {
     BrettUmgebung u;
+    u.grosses_brett();
     Zaeher zaeh(u);
     ASSERT_TRUE(warte_bis([&] { return u.server->verbindung(1).in_arbeit; }));  // its board waits
     const QByteArray name = g_msg_anfang + "HIER_MEIN_NAME\t" + QByteArray(255, 'n') + g_msg_ende;

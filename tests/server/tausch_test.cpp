@@ -107,7 +107,7 @@ TEST_P(Tauschen, ZeilenSpeicherUndAnmeldungenTauschen)
 
     // The server's copy: what the next login gets.
     const int letztes = std::max(20, z);  // the free place 40 has no display text
-    EXPECT_EQ(u.server->letztes_objekt, letztes);
+    EXPECT_EQ(u.server->letzter_platz(), letztes);
     const QString brett = u.als_admin()->mit_wort(QStringLiteral("ALLE_MITARBEITER")).value(0);
     EXPECT_EQ(felder(brett).value(1), QString::number(letztes));
     EXPECT_EQ(platz_in(brett, z), im_brett(s_vorher));
@@ -156,8 +156,8 @@ TEST_P(TauschenAbgelehnt, AllesBleibtWieEsWar)
     EXPECT_EQ(u.zeile(12), s_vorher);
     EXPECT_EQ(u.zeile(40), t_vorher);
     EXPECT_EQ(u.server->sitzung(2).login_nr, 13);
-    EXPECT_EQ(u.server->db_mitarbeiter[12].Login, QStringLiteral("wandert"));
-    EXPECT_EQ(u.server->db_mitarbeiter[40].Login, QString());
+    EXPECT_EQ(u.server->brett()[12].Login, QStringLiteral("wandert"));
+    EXPECT_EQ(u.server->brett()[40].Login, QString());
 }
 
 // The target row is written first, the source row second.

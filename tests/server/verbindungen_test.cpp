@@ -1,7 +1,7 @@
 // Connections, reassembly, dispatch with its rights and validity checks, and sending.
 #include "common/protokoll.h"
 #include "server/empfang.h"
-#include "server_umgebung.h"
+#include "brett_daten.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -353,7 +353,7 @@ TEST(Verbindungen, BelegterPortWirdGemeldet)
 }
 
 // The bounds on what waits for a workstation hold from the start, also while
-// the start's box about the new database waits for its OK.
+// the start's box about the database waits for its OK.
 TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
 {
     QTemporaryDir ordner;
@@ -361,21 +361,29 @@ TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
     g.programm_ordner = ordner.path();
     g.g_port = 0;
     g.g_adresse = QHostAddress::LocalHost;
+    {
+        // The big board, a login that sees it, and no statuses: the start says so in a box.
+        Datenbank vorher(QStringLiteral("startmeldung"));
+        ASSERT_TRUE(vorher.db_oeffnen(ordner.path())) << vorher.fehler().toStdString();
+        fuelle_brett(vorher);
+        ASSERT_EQ(vorher.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Login = 'gross', Passwort = ?, "
+                                                      "darf_fremdsehen = 1 WHERE LNr = 1"),
+                                       {verschluesseln(QStringLiteral("pw"), g.g_schluessel)}),
+                  1);
+        ASSERT_EQ(vorher.db_ausfuehren(QStringLiteral("DELETE FROM tab_Status")), 1);
+    }
     Form3 server(g);
     server.setze_grenzen({.max_stillstand_ms = 300});
     bool geschlossen = false, gezeigt = false;
     server.setze_meldung([&](const QString&) {
         gezeigt = true;
-        // A board of about 20 MB to a workstation that reads nothing, while the box is open.
-        for (MitarbeiterDaten& m : server.db_mitarbeiter)
-            m.Notiz = QString(2500, QChar('n'));
-        server.letztes_objekt = ANZ_PLAETZE - 1;
+        // The board to a workstation that reads nothing, while the box is open.
         QTcpSocket stumm;
         stumm.setReadBufferSize(1);
         stumm.connectToHost(QStringLiteral("127.0.0.1"), server.port());
         ASSERT_TRUE(warte_bis([&] { return stumm.state() == QAbstractSocket::ConnectedState; }));
         ASSERT_TRUE(warte_bis([&] { return server.sitzung(1).belegt == -1; }));
-        stumm.write(A + "LOGIN\t\t\t1" + E);
+        stumm.write(A + "LOGIN\tgross\tpw\t0" + E);
         geschlossen = warte_bis([&] { return server.sitzung(1).belegt == 0; }, 10000);
     });
     ASSERT_TRUE(server.starte());

@@ -153,7 +153,7 @@ TEST(VerlaufSchreiben, OhneSchreibbarenOrdnerGiltDerStatusTrotzdem)
     const QString text = QStringLiteral("NEUER_STATUS\t3\t%1\t") + TESTZEIT_TEXT + QStringLiteral("\tnotiz");
     EXPECT_EQ(antworten(*andere), (QStringList{text.arg(8), text.arg(9)}));
     EXPECT_EQ(u.zeile(3)[6], QStringLiteral("9"));
-    EXPECT_EQ(u.server->db_mitarbeiter[3].Status, 9);
+    EXPECT_EQ(u.server->brett()[3].Status, 9);
     EXPECT_EQ(lies_datei(pfad), QByteArray("kein Ordner"));
 }
 
