@@ -94,6 +94,8 @@ public:
     // The server's clock: status times and month files.
     void setze_uhr(std::function<QDateTime()> u) { uhr = std::move(u); }
     void setze_grenzen(const Sendegrenzen& g) { grenzen = g; }
+    // The password delay's first wait after a failure.
+    void setze_erste_wartezeit(qint64 ms) { bremse.erste_ms = ms; }
 
     uint16_t port() const;  // the port listened on (tests listen on 0)
     bool laeuft() const { return g_server_laeuft == 1; }
@@ -105,6 +107,7 @@ public:
     // The board copy the server answers from, and the last place shown on it.
     const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const { return db_mitarbeiter; }
     int16_t letzter_platz() const { return letztes_objekt; }
+    const Passwortbremse& passwortbremse() const { return bremse; }
     // What connection Index's entry holds, to look at.
     struct Verbindungsansicht {
         const SitzungsDaten& sitzung;
@@ -128,9 +131,8 @@ public:
     void sende_msn(int16_t index) override;
     void sende_alle_mitarbeiter(int16_t index);
 
-    Passwortbremse bremse;
-
 private:
+    Passwortbremse bremse;
     std::function<void(const QString&)> meldung;
     std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
     Sendegrenzen grenzen;

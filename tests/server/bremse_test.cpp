@@ -64,16 +64,19 @@ TEST_P(Passwortpruefung, NurFehlgeschlageneZaehlen)
     u.setze_admin_passwort(QStringLiteral("Admin"));
     u.belege({{.index = 3, .login = QStringLiteral("anna"), .passwort = QStringLiteral("pw"), .anzeige = QStringLiteral("A")}});
     auto g = u.verbinde();
-    u.server->bremse.fehlschlag(A, 0);  // an earlier failure, long over
+    g->sende(QStringLiteral("LOGIN\tniemand\tpw\t0"));  // an earlier failure of the address
+    EXPECT_EQ(felder(g->erwarte(QStringLiteral("LOGIN_STATUS"))).value(1), QStringLiteral("1"));
+    const qint64 vorher = u.server->passwortbremse().wartezeit_ms(A, 0);
+    EXPECT_GT(vorher, 0);
     g->sende(fall.anfrage);
     warte_auf_marke(*g, {g.get()});
-    // Counted from the server's start: a failure leaves a time to wait, a success none.
+    // Counted from the server's start: a failure leaves a longer time to wait, a success none.
     if (fall.fehlschlag)
-        EXPECT_GT(u.server->bremse.wartezeit_ms(A, 0), 0);
+        EXPECT_GT(u.server->passwortbremse().wartezeit_ms(A, 0), vorher);
     else if (fall.anfrage.startsWith(QStringLiteral("LOGIN")) || fall.anfrage.startsWith(QStringLiteral("NEUES_")))
-        EXPECT_EQ(u.server->bremse.wartezeit_ms(A, 0), 0);
+        EXPECT_EQ(u.server->passwortbremse().wartezeit_ms(A, 0), 0);
     else
-        EXPECT_EQ(u.server->bremse.wartezeit_ms(A, 0), 250);  // untouched
+        EXPECT_EQ(u.server->passwortbremse().wartezeit_ms(A, 0), vorher);  // untouched
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Passwortpruefung, testing::Values(
@@ -92,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Passwortpruefung, testing::Values(
 TEST(Passwortbremse, NaechsteAntwortDerAdresseWartetSonstNichts)
 {
     BrettUmgebung u;
-    u.server->bremse.erste_ms = 3000;
+    u.server->setze_erste_wartezeit(3000);
     auto a = u.verbinde();
     a->sende(QStringLiteral("LOGIN\t\tfalsch\t1"));
     EXPECT_EQ(felder(a->erwarte(QStringLiteral("LOGIN_STATUS"))).value(1), QStringLiteral("3"));
@@ -116,7 +119,7 @@ TEST(Passwortbremse, NaechsteAntwortDerAdresseWartetSonstNichts)
     EXPECT_TRUE(a->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
     EXPECT_TRUE(zweite->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
     EXPECT_TRUE(warte_bis([&] { return hat_liste_mit(*zweite, QStringLiteral("danach")); }));
-    EXPECT_EQ(u.server->bremse.wartezeit_ms(A, 0), 0);
+    EXPECT_EQ(u.server->passwortbremse().wartezeit_ms(A, 0), 0);
 }
 
 }  // namespace
