@@ -210,6 +210,20 @@ void Arbeitsplatz::Client_SendMessage(const QString& msg)
     warte_auf([&] { return ausgang.ist_gesendet(marke); }, gemeinsam.g_ende, uhr);
 }
 
+void Arbeitsplatz::melde_an(const QString& login, const QString& passwort, bool admin)
+{
+    Client_SendMessage(baue_login(login, passwort, admin));
+    g_login_name = login;
+    g_passwort = passwort;
+}
+
+void Arbeitsplatz::speichere_farben(const StatusListe& liste)
+{
+    gemeinsam.status_liste = liste;
+    ui.zeige_statusliste();
+    Client_SendMessage(baue_neue_farben(liste));
+}
+
 void Arbeitsplatz::empfange_daten(const QByteArray& daten)
 {
     for (const QByteArray& payload : schneide_antworten(puffer, daten))

@@ -53,15 +53,55 @@ public:
     // Shutdown: the socket closed, nothing waited for.
     void schliesse_verbindung();
 
+    // The login box's request: LOGIN to the server; its login and password are
+    // kept, the password for the login repeated on a new connection.
+    void melde_an(const QString& login, const QString& passwort, bool admin);
+    // The statuses as the settings window saved them: into the shared table and
+    // onto the window, then to the server.
+    void speichere_farben(const StatusListe& liste);
+    // One ISDN event per watchdog run. It calls fertig once the event is done,
+    // which may be later (the call-back's wait): until then the watchdog is paused.
+    void setze_capi_hole_nachricht(std::function<void(std::function<void()> fertig)> hole)
+    {
+        capi_hole_nachricht = std::move(hole);
+    }
+
+    const Gemeinsam& geteilt() const { return gemeinsam; }
+    // The settings file: the settings window saves into it, the board keeps its geometry there.
+    Einstellungen& optionen() { return einstellungen; }
+    const Einstellungen& optionen() const { return einstellungen; }
+    // The clock of the waits and of the ISDN call-back; tests hand in their own time.
+    Uhr& zeitgeber() { return uhr; }
+    const Uhr& zeitgeber() const { return uhr; }
+    const QTcpSocket& winsock() const { return Winsock1; }
+    // A watchdog run has begun and not ended (its ISDN event may still wait).
+    bool waechter_im_lauf() const { return timer_aktiv == 1; }
+    // Bytes of an unfinished server message held back.
+    qsizetype gepuffert() const { return puffer.size(); }
+
+    // The board copy, and how many places the last board from the server had.
+    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const { return mitarbeiter_liste; }
+    int16_t anzahl_mitarbeiter() const { return anz_mitarbeiter; }
+
+    // The logged-in user: display name (the login box's text until the answer
+    // comes), password, own place number (0: none), rights, own status.
+    const QString& login_name() const { return g_login_name; }
+    const QString& passwort() const { return g_passwort; }
+    int32_t benutzer_nr() const { return g_benutzer_nr; }
+    int16_t darf_fremdsehen() const { return g_darf_fremdsehen; }
+    int16_t darf_einstellen() const { return g_darf_einstellen; }
+    const QString& eigene_zeit() const { return g_eigene_zeit; }
+    int16_t eigener_status() const { return g_eigener_status; }
+    const QString& eigene_notiz() const { return g_eigene_notiz; }
+    const QString& eigenes_login() const { return g_eigenes_login; }
+
+private:
     Gemeinsam& gemeinsam;
     Oberflaeche& ui;
     Programmsteuerung& programm;
     Einstellungen einstellungen;
     QTcpSocket Winsock1;
-    // One ISDN event per watchdog run. It calls fertig once the event is done,
-    // which may be later (the call-back's wait): until then the watchdog is paused.
     std::function<void(std::function<void()> fertig)> capi_hole_nachricht;
-    // The clock of the waits and of the ISDN call-back.
     Uhr uhr;
 
     int16_t timer_aktiv = 0;
@@ -82,7 +122,6 @@ public:
     QString g_eigene_notiz;
     QString g_eigenes_login;
 
-private:
     // Seconds since midnight, by uhr.
     float tageszeit() const;
     void uebernehme_mitarbeiter(QByteArrayView payload);

@@ -172,19 +172,19 @@ void Form2::zeige()
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
     // The program may end while the window would open.
-    if (client.gemeinsam.g_ende == 0)
+    if (client.geteilt().g_ende == 0)
         exec();
 }
 
 void Form2::Form_Load()
 {
-    check_server->setChecked(client.einstellungen.ist_server());
+    check_server->setChecked(client.optionen().ist_server());
     for (int s = 0; s < 4; ++s) {
         const QSize groesse = SSTab1->size();
         hintergrund[s]->setGeometry(QRect(QPoint(0, 0), groesse));
         Frame1[s]->setGeometry(QRect(QPoint(0, 0), groesse));
     }
-    const StatusListe& liste = client.gemeinsam.status_liste;
+    const StatusListe& liste = client.geteilt().status_liste;
     for (int i = 0; i < ANZ_STATUS; ++i) {
         status_text[i]->setText(liste[i].Name);
         if (i != STATUS_FREI)
@@ -193,13 +193,13 @@ void Form2::Form_Load()
     for (int i = 0; i < ANZ_MSN; ++i) {
         label_status[i]->setText(liste[i].Name);
         setze_labelfarbe(label_status[i], liste[i].Farbe);
-        txt_msn[i]->setText(client.gemeinsam.msn_liste[i]);
+        txt_msn[i]->setText(client.geteilt().msn_liste[i]);
     }
     // Only 1 shows as checked.
-    Check1[0]->setChecked(client.einstellungen.capi_aktiv() == 1);
-    Check1[1]->setChecked(client.einstellungen.capi_rueckruf() == 1);
-    Check1[2]->setChecked(client.einstellungen.capi_debug() == 1);
-    txt_server->setText(client.einstellungen.server_ip());
+    Check1[0]->setChecked(client.optionen().capi_aktiv() == 1);
+    Check1[1]->setChecked(client.optionen().capi_rueckruf() == 1);
+    Check1[2]->setChecked(client.optionen().capi_debug() == 1);
+    txt_server->setText(client.optionen().server_ip());
     SSTab1->show();
     SSTab1->setCurrentIndex(0);
 }
@@ -256,27 +256,26 @@ void Form2::cmd_fms_farbe_Click(int i)
 
 void Form2::cmd_save_server_Click()
 {
-    client.einstellungen.speichere_server(txt_server->text(), check_server->isChecked());
+    client.optionen().speichere_server(txt_server->text(), check_server->isChecked());
 }
 
 void Form2::cmd_save_statusfarben_Click()
 {
-    if (client.g_darf_einstellen != 1) {
+    if (client.darf_einstellen() != 1) {
         meldungen.zeige(QStringLiteral("Nicht erlaubt"));
         return;
     }
-    StatusListe& liste = client.gemeinsam.status_liste;
+    StatusListe liste = client.geteilt().status_liste;
     for (int i = 0; i < ANZ_STATUS; ++i) {
         liste[i].Name = status_text[i]->text();
         liste[i].Farbe = feldfarbe(i);
     }
-    client.ui.zeige_statusliste();
-    client.Client_SendMessage(baue_neue_farben(liste));
+    client.speichere_farben(liste);
 }
 
 void Form2::cmd_save_handy_Click()
 {
-    if (client.g_darf_einstellen != 1) {
+    if (client.darf_einstellen() != 1) {
         meldungen.zeige(QStringLiteral("Nicht erlaubt"));
         return;
     }
@@ -285,7 +284,7 @@ void Form2::cmd_save_handy_Click()
         msn[i] = txt_msn[i]->text();
     client.Client_SendMessage(baue_neue_msn(msn));
     const auto an = [this](int k) { return int16_t(Check1[k]->isChecked() ? 1 : 0); };
-    client.einstellungen.speichere_isdn(an(0), an(1), an(2));
+    client.optionen().speichere_isdn(an(0), an(1), an(2));
 }
 
 void Form2::SonicClick1_Click()
@@ -302,7 +301,7 @@ void Form2::SonicClick1_Click()
         QStringLiteral("Ihre 2. MSN lautet: 123981 (ohne Vorwahl)"),
         QStringLiteral("Nun w\u00E4hlt Mitarbeiter Harkel mit seinem Handy (017112345678)"),
         QStringLiteral("die Telefonnummer 09999/123980 (1. MSN ihrer Telefonanlage)."),
-        QStringLiteral("Dadurch wird der Status von Harkel auf: <") + client.gemeinsam.status_liste[0].Name
+        QStringLiteral("Dadurch wird der Status von Harkel auf: <") + client.geteilt().status_liste[0].Name
             + QStringLiteral("> gesetzt."),
     };
     meldungen.zeige(zeilen.join(QStringLiteral("\r\n")), MeldungsSymbol::information, QStringLiteral("Hilfe"));

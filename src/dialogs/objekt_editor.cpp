@@ -83,7 +83,7 @@ void Form4::zeige()
 {
     Form_Load();
     zentriere(this);
-    if (client.gemeinsam.g_ende == 0)
+    if (client.geteilt().g_ende == 0)
         exec();
 }
 
@@ -92,7 +92,7 @@ void Form4::Form_Load()
     const int32_t k = g_auswahl;
     if (k < 0 || k >= ANZ_PLAETZE)
         return;
-    const MitarbeiterDaten& m = client.mitarbeiter_liste[k];
+    const MitarbeiterDaten& m = client.brett()[k];
     txt_Mitarbeiter[0]->setText(QString::number(k));
     const QString texte[] = {m.Nachname, m.Vorname, m.Login, m.Anzeige, m.Telefon, m.Funktion};
     for (int i = 0; i < 6; ++i)

@@ -43,13 +43,13 @@ Form5::Form5(Arbeitsplatz& c, const Meldungsdienst& m, QWidget* parent) : QDialo
 void Form5::zeige()
 {
     zentriere(this);
-    if (client.gemeinsam.g_ende == 0)
+    if (client.geteilt().g_ende == 0)
         exec();
 }
 
 void Form5::cmd_save_mitarbeiter_Click()
 {
-    if (txt_pw_alt->text() != client.g_passwort) {
+    if (txt_pw_alt->text() != client.passwort()) {
         meldungen.zeige(QStringLiteral("Falsches Passwort"));
         return;
     }
@@ -57,7 +57,7 @@ void Form5::cmd_save_mitarbeiter_Click()
         meldungen.zeige(QStringLiteral("Passw\u00F6rter stimmen nicht \u00FCberein"));
         return;
     }
-    client.Client_SendMessage(baue_pw_neu(client.g_benutzer_nr, txt_pw_neu[1]->text()));
+    client.Client_SendMessage(baue_pw_neu(client.benutzer_nr(), txt_pw_neu[1]->text()));
     close();
 }
 

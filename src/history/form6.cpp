@@ -109,7 +109,7 @@ void Form6::zeige()
 {
     Form_Load();
     // The program may have been ended while the first request went out.
-    if (client.gemeinsam.g_ende == 0)
+    if (client.geteilt().g_ende == 0)
         exec();
 }
 
@@ -120,7 +120,7 @@ void Form6::Form_Load()
     geladen = 1;
     fuelle_objektliste();
     fuelle_monatsliste();
-    if (client.g_darf_fremdsehen == 0) {
+    if (client.darf_fremdsehen() == 0) {
         List1->setEnabled(false);
         List2->setEnabled(false);
     }
@@ -135,13 +135,13 @@ void Form6::Form_Load()
 void Form6::fuelle_objektliste()
 {
     List1->clear();
-    for (int i = 0; i < client.anz_mitarbeiter; ++i)
-        List1->addItem(client.mitarbeiter_liste[i].Anzeige);
+    for (int i = 0; i < client.anzahl_mitarbeiter(); ++i)
+        List1->addItem(client.brett()[i].Anzeige);
 }
 
 void Form6::fuelle_monatsliste()
 {
-    const QDate heute = client.uhr.jetzt().date();
+    const QDate heute = client.zeitgeber().jetzt().date();
     List2->clear();
     for (int m = heute.month() + 1; m <= 12; ++m)
         List2->addItem(QStringLiteral("%1-%2").arg(heute.year() - 1).arg(m));
@@ -237,7 +237,7 @@ int32_t Form6::startminute(const VerlaufDaten& r) const
 void Form6::faerbe(int16_t zeile, int16_t balken, int32_t status)
 {
     if (status >= 0 && status < ANZ_STATUS)
-        ctSchedule1->setze_balkenfarbe(zeile, balken, client.gemeinsam.status_liste[status].Farbe);
+        ctSchedule1->setze_balkenfarbe(zeile, balken, client.geteilt().status_liste[status].Farbe);
 }
 
 void Form6::LoadApps(const QString& Message)
@@ -259,7 +259,7 @@ void Form6::LoadApps(const QString& Message)
         letzter_tag = r.tag;
     }
 
-    const QDateTime jetzt = client.uhr.jetzt();
+    const QDateTime jetzt = client.zeitgeber().jetzt();
     const int32_t tag_von = tagesnummer(datum_von);
     const int32_t tag_bis = tagesnummer(datum_bis);
     // Every bar gets the same three settings: solid, the row's height, text centred.

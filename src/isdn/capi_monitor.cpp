@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-CapiMonitor::CapiMonitor(Arbeitsplatz& c) : client(c), rueckruf_wecker(c.uhr) {}
+CapiMonitor::CapiMonitor(Arbeitsplatz& c) : client(c), rueckruf_wecker(c.zeitgeber()) {}
 
 namespace {
 
@@ -133,7 +133,7 @@ void CapiMonitor::rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView n)
 // PLCI never came is left to the network.
 void CapiMonitor::beende_rueckrufe()
 {
-    const QDateTime t = client.uhr.jetzt();
+    const QDateTime t = client.zeitgeber().jetzt();
     for (auto r = offene_rueckrufe.begin(); r != offene_rueckrufe.end();) {
         if (r->gewaehlt_um.secsTo(t) < RUFDAUER_S) {
             ++r;
@@ -148,5 +148,5 @@ void CapiMonitor::beende_rueckrufe()
 void CapiMonitor::capi_debug_zeile(const QString& text)
 {
     if (zeige_zeile)
-        zeige_zeile(client.uhr.jetzt().time().toString(QStringLiteral("hh:mm:ss")) + g_trenner + text);
+        zeige_zeile(client.zeitgeber().jetzt().time().toString(QStringLiteral("hh:mm:ss")) + g_trenner + text);
 }

@@ -14,11 +14,11 @@ void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString
         danach = [] {};
     int32_t platz = -1;
     QString rueckruf;
-    const int anzahl = std::clamp<int>(client.anz_mitarbeiter, 0, ANZ_PLAETZE);
+    const int anzahl = std::clamp<int>(client.anzahl_mitarbeiter(), 0, ANZ_PLAETZE);
     for (int k = 0; k < anzahl && !anrufer.isEmpty(); ++k) {
-        if (gleich_ohne_gross_klein(anrufer, client.mitarbeiter_liste[k].Telefon)) {
+        if (gleich_ohne_gross_klein(anrufer, client.brett()[k].Telefon)) {
             platz = k;
-            rueckruf = client.mitarbeiter_liste[k].Telefon;
+            rueckruf = client.brett()[k].Telefon;
             break;
         }
     }
@@ -26,9 +26,9 @@ void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString
     int32_t status = -1;
     QString msn;
     for (int i = 0; i < ANZ_MSN && !gerufen.isEmpty(); ++i) {
-        if (gleich_ohne_gross_klein(gerufen, client.gemeinsam.msn_liste[i])) {
+        if (gleich_ohne_gross_klein(gerufen, client.geteilt().msn_liste[i])) {
             status = i;
-            msn = client.gemeinsam.msn_liste[i];
+            msn = client.geteilt().msn_liste[i];
             break;
         }
     }
@@ -36,16 +36,16 @@ void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString
         danach();
         return;
     }
-    const QDateTime zeitpunkt = client.uhr.jetzt();
+    const QDateTime zeitpunkt = client.zeitgeber().jetzt();
     const QLocale ort;
     const QString zeit = ort.toString(zeitpunkt.date(), QLocale::ShortFormat) + u' '
                          + ort.toString(zeitpunkt.time(), QLocale::LongFormat);
     client.Client_SendMessage(baue_status_neu(platz, status, zeit, QStringLiteral("per Telefon")));
     // The program ended while the send waited: CAPI is released, the call is left alone.
-    if (client.gemeinsam.g_ende != 0)
+    if (client.geteilt().g_ende != 0)
         return;
     // The option as it stands now: the settings window changes it at "Speichern".
-    if (client.einstellungen.capi_rueckruf() == 1)
+    if (client.optionen().capi_rueckruf() == 1)
         waehle_rueckruf(rueckruf, msn, 10, std::move(danach));
     else
         danach();
@@ -59,12 +59,12 @@ void CapiMonitor::waehle_rueckruf(const QString& nummer, const QString& msn, int
     capi_debug_zeile(QStringLiteral("W\u00E4hle ") + ziel + g_trenner + QStringLiteral(" MSN=") + msn);
     // The wait is a step the event loop runs when its time has come; windows
     // opened meanwhile do not hold it back.
-    rueckruf_wecker.stelle(client.uhr.jetzt().addSecs(sekunden), [this, ziel, msn, danach = std::move(danach)] {
+    rueckruf_wecker.stelle(client.zeitgeber().jetzt().addSecs(sekunden), [this, ziel, msn, danach = std::move(danach)] {
         ++rueckruf_nr;
         sende(capi::connect_req(capi_appl_id, uint16_t(rueckruf_nr), ziel, msn));
         // The ringing is the acknowledgement: the call is cleared only once it has
         // rung a while, with the PLCI its CONNECT_CONF brings (the poll).
-        offene_rueckrufe.append({uint16_t(rueckruf_nr), 0, client.uhr.jetzt()});
+        offene_rueckrufe.append({uint16_t(rueckruf_nr), 0, client.zeitgeber().jetzt()});
         if (danach)
             danach();
     });

@@ -64,7 +64,7 @@ bool Form1::auf_der_seite(int32_t row, int32_t col) const
 
 void Form1::grid_Mitarbeiter_MouseDown(int32_t row, int32_t col, int16_t button)
 {
-    if (client.g_darf_einstellen != 1) {
+    if (client.darf_einstellen() != 1) {
         meldungen.zeige(QStringLiteral("Nicht erlaubt"));
         return;
     }
@@ -85,7 +85,7 @@ void Form1::grid_Mitarbeiter_MouseDown(int32_t row, int32_t col, int16_t button)
         if (x + menue > f3.links + f3.breite)
             x = f3.links + runde(double(gitter) * (col - 1)) / ansicht.g_anz_spalten - menue + 140;
         frame_status->move(twips_zu_pixel(x), twips_zu_pixel(f3.oben + 200));
-        label_info->setText(client.mitarbeiter_liste[i].Anzeige);
+        label_info->setText(client.brett()[i].Anzeige);
         frame_status->show();
         frame_status->raise();
     }
@@ -108,7 +108,7 @@ void Form1::grid_Mitarbeiter_MouseUp(int32_t row, int32_t col)
     List_zeilen->hide();
     if (!auf_zelle)
         return;
-    const MitarbeiterDaten& m = client.mitarbeiter_liste[j];
+    const MitarbeiterDaten& m = client.brett()[j];
     label_tooltip[0]->setText(m.Funktion + QStringLiteral("\r\n") + m.Vorname + u' ' + m.Nachname);
     label_tooltip[1]->setText(m.Zeit);
     label_tooltip[2]->setText(m.Notiz);
@@ -129,7 +129,7 @@ void Form1::tauschen()
         return;
     if (g_kopie_nach < 0 || g_kopie_nach >= ANZ_PLAETZE)
         return;
-    if (!client.mitarbeiter_liste[g_kopie_nach].Anzeige.isEmpty()) {
+    if (!client.brett()[g_kopie_nach].Anzeige.isEmpty()) {
         meldungen.zeige(QStringLiteral("Tauschen nicht m\u00F6glich: Dieses Objekt ist schon belegt."), MeldungsSymbol::stopp);
         return;
     }
@@ -141,12 +141,12 @@ void Form1::tauschen()
 
 void Form1::SonicClick1_Click(int k)
 {
-    if (client.mitarbeiter_liste[g_auswahl].ist_label != 0) {
+    if (client.brett()[g_auswahl].ist_label != 0) {
         meldungen.zeige(QStringLiteral("Das geht bei einer \u00DCberschrift nicht"));
         return;
     }
     frame_status->hide();
-    const QDateTime jetzt = client.uhr.jetzt();
+    const QDateTime jetzt = client.zeitgeber().jetzt();
     const QLocale ort;
     const QString zeit = ort.toString(jetzt.date(), QLocale::ShortFormat) + u' ' + ort.toString(jetzt.time(), QLocale::LongFormat);
     client.Client_SendMessage(baue_status_neu(g_auswahl, k, zeit, txt_info->text()));
@@ -161,7 +161,7 @@ void Form1::cmd_info_Click()
 
 void Form1::copy_paste_Click(int n)
 {
-    if (n != 2 && client.g_darf_einstellen != 1) {
+    if (n != 2 && client.darf_einstellen() != 1) {
         meldungen.zeige(QStringLiteral("Nicht erlaubt"));
         return;
     }
@@ -201,24 +201,24 @@ void Form1::zeige_statistik()
 
 void Form1::SonicClick2_Click()
 {
-    if (client.g_benutzer_nr < 1) {
+    if (client.benutzer_nr() < 1) {
         meldungen.zeige(QStringLiteral("ALs Administrator nicht m\u00F6glich"));
         return;
     }
-    g_auswahl = client.g_benutzer_nr - 1;
+    g_auswahl = client.benutzer_nr() - 1;
     const Twips f4 = twips_von(Frame4);
-    if (client.g_darf_fremdsehen != 0)
+    if (client.darf_fremdsehen() != 0)
         frame_status->move(twips_zu_pixel(f4.links + f4.breite), twips_zu_pixel(f4.oben));
     else
         frame_status->move(twips_zu_pixel(360), twips_zu_pixel(1360));
-    label_info->setText(client.g_login_name);
+    label_info->setText(client.login_name());
     frame_status->show();
     frame_status->raise();
 }
 
 void Form1::cmd_status_Click()
 {
-    if (client.g_benutzer_nr < 1) {
+    if (client.benutzer_nr() < 1) {
         meldungen.zeige(QStringLiteral("Nur als normaler Benutzer m\u00F6glich"));
         return;
     }
@@ -235,12 +235,12 @@ void Form1::baue_tabelle()
 {
     for (int i = 0; i < 3; ++i)
         ansicht.anzeige[i] = Check_anzeige[i]->isChecked();
-    ::baue_tabelle(*grid_Mitarbeiter, ansicht, client.mitarbeiter_liste, gemeinsam.status_liste);
+    ::baue_tabelle(*grid_Mitarbeiter, ansicht, client.brett(), gemeinsam.status_liste);
 }
 
 void Form1::zeichne_zelle(int32_t platz)
 {
-    ::zeichne_zelle(*grid_Mitarbeiter, ansicht, platz, client.mitarbeiter_liste, gemeinsam.status_liste);
+    ::zeichne_zelle(*grid_Mitarbeiter, ansicht, platz, client.brett(), gemeinsam.status_liste);
 }
 
 void Form1::lies_geometrie()
@@ -253,8 +253,8 @@ void Form1::lies_geometrie()
         List_zeilen->addItem(QString::number(zeilen_an(p)));
     zeige_alle_eintraege(List_spalten);
     zeige_alle_eintraege(List_zeilen);
-    const int spalten = position_aus(client.einstellungen.lese(ini::ANZ_SPALTEN), 5, SPALTEN_ANZAHL);
-    const int zeilen = position_aus(client.einstellungen.lese(ini::ANZ_ZEILEN), 6, ZEILEN_ANZAHL);
+    const int spalten = position_aus(client.optionen().lese(ini::ANZ_SPALTEN), 5, SPALTEN_ANZAHL);
+    const int zeilen = position_aus(client.optionen().lese(ini::ANZ_ZEILEN), 6, ZEILEN_ANZAHL);
     ansicht.g_anz_spalten = int16_t(spalten_an(spalten));
     cmd_zeile_spalte[0]->setText(QString::number(ansicht.g_anz_spalten));
     ansicht.g_anz_zeilen = int16_t(zeilen_an(zeilen));
@@ -290,7 +290,7 @@ void Form1::lege_zaehlliste_fest(bool spalten, int position)
     else
         ansicht.g_anz_zeilen = int16_t(zeilen_an(position));
     ansicht.g_anz_zellen = int16_t(ansicht.g_anz_zeilen * ansicht.g_anz_spalten);
-    client.einstellungen.schreibe(spalten ? ini::ANZ_SPALTEN : ini::ANZ_ZEILEN, QString::number(position));
+    client.optionen().schreibe(spalten ? ini::ANZ_SPALTEN : ini::ANZ_ZEILEN, QString::number(position));
     cmd_zeile_spalte[spalten ? 0 : 1]->setText(QString::number(spalten ? ansicht.g_anz_spalten : ansicht.g_anz_zeilen));
     (spalten ? List_spalten : List_zeilen)->hide();
     fuelle_seitenliste();

@@ -370,7 +370,7 @@ void Form1::resizeEvent(QResizeEvent* e)
 void Form1::Form_Resize()
 {
     setze_links(topLabel, 0);
-    if (!client.g_login_name.isEmpty() && client.g_darf_fremdsehen == 0 && !isMinimized() && !isMaximized()) {
+    if (!client.login_name().isEmpty() && client.darf_fremdsehen() == 0 && !isMinimized() && !isMaximized()) {
         const int schmal = twips_von(Frame1).links + twips_von(Frame1).breite + 300;
         if (fensterbreite() != schmal) {
             setze_fensterbreite(schmal);
@@ -421,7 +421,7 @@ void Form1::Form_Resize()
 void Form1::verlauf_layout()
 {
     const int d = twips_von(Frame2).hoehe - twips_von(grid_verlauf).oben - 160;
-    if (client.einstellungen.capi_debug() == 0) {
+    if (client.optionen().capi_debug() == 0) {
         if (d < 0)
             return;
         setze_hoehe(grid_verlauf, d);
@@ -454,7 +454,7 @@ void Form1::debug_spalten()
 
 void Form1::zeige_capi()
 {
-    const bool aktiv = client.einstellungen.capi_aktiv() == 1;
+    const bool aktiv = client.optionen().capi_aktiv() == 1;
     label_capi->setVisible(aktiv);
     setze_hoehe(label_server, aktiv ? 255 : 495);
 }
@@ -473,10 +473,7 @@ void Form1::sevLabel6_Click()
 
 void Form1::cmd_anmelden_Click()
 {
-    const bool admin = check_admin->isChecked();
-    client.Client_SendMessage(baue_login(txt_login->text(), txt_Passwort->text(), admin));
-    client.g_login_name = txt_login->text();
-    client.g_passwort = txt_Passwort->text();
+    client.melde_an(txt_login->text(), txt_Passwort->text(), check_admin->isChecked());
 }
 
 void Form1::meldung(const QString& text)

@@ -7,7 +7,7 @@ Programm::Programm(const QString& programm_ordner)
     : fenster(*this), client(gemeinsam, fenster, *this), isdn(client), capi_bibliothek(standard_capi_pfad())
 {
     gemeinsam.programm_ordner = programm_ordner;
-    client.capi_hole_nachricht = [this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); };
+    client.setze_capi_hole_nachricht([this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); });
     isdn.zeige_zeile = [this](const QString& zeile) { fenster.grid_Debug->neue_zeile(zeile, 1); };
 }
 
@@ -23,7 +23,7 @@ Programm::~Programm()
 void Programm::starte()
 {
     // Port and markers are set up where the shared state is made.
-    Einstellungen& e = client.einstellungen;
+    Einstellungen& e = client.optionen();
     e.setze_ordner(gemeinsam.programm_ordner);
     e.lies_start();
     gemeinsam.g_schluessel = e.schluessel().isEmpty() ? STANDARD_SCHLUESSEL : e.schluessel();
@@ -33,7 +33,7 @@ void Programm::starte()
 
 std::optional<QString> Programm::starte_isdn()
 {
-    if (client.einstellungen.capi_aktiv() != 1)
+    if (client.optionen().capi_aktiv() != 1)
         return std::nullopt;
     isdn.capi = capi_laden(capi_bibliothek);
     if (!isdn.capi)
@@ -64,7 +64,7 @@ bool Programm::lokaler_server_laeuft() const
 
 void Programm::rolle_angleichen()
 {
-    const bool server = client.einstellungen.ist_server();
+    const bool server = client.optionen().ist_server();
     if (!server && lokaler_server_laeuft())
         stoppe_lokalen_server();
     else if (server && !lokaler_server_laeuft())
@@ -76,7 +76,7 @@ void Programm::beende()
     gemeinsam.g_ende = 1;
     client.schliesse_verbindung();
     client.stoppe_timer();
-    if (client.einstellungen.capi_aktiv() == 1)
+    if (client.optionen().capi_aktiv() == 1)
         isdn.capi_abmelden();
     if (lokaler_server_laeuft()) {
         form3->stopp_winsock();

@@ -3,6 +3,7 @@
 #include "aufzeichnung.h"
 #include "ist_server_faelle.h"
 #include "station.h"
+#include "vom_server.h"
 #include "client/arbeitsplatz.h"
 #include "common/farbe.h"
 #include "common/nachrichten.h"
@@ -30,7 +31,7 @@ const QString LOKAL = QStringLiteral("127.0.0.1");
 // The workstation's clock at the time of day jetzt holds, in seconds.
 void stelle_uhr(Arbeitsplatz& a, const float& jetzt)
 {
-    a.uhr.jetzt = [&jetzt] { return QDateTime(QDate(2026, 12, 15), QTime::fromMSecsSinceStartOfDay(qRound(jetzt * 1000))); };
+    a.zeitgeber().jetzt = [&jetzt] { return QDateTime(QDate(2026, 12, 15), QTime::fromMSecsSinceStartOfDay(qRound(jetzt * 1000))); };
 }
 
 // The server has handled connection i's HIER_MEIN_NAME. Seen from the test's
@@ -164,14 +165,14 @@ QStringList farbwerte(int ab)
 // Set up by the fixture: status i is "alt<i>" in colour 1000 + i; every place's Nachname is "alt".
 void unveraendert(const Arbeitsplatz& a)
 {
-    EXPECT_EQ(a.anz_mitarbeiter, 0);
-    EXPECT_EQ(a.mitarbeiter_liste[1].Nachname, QStringLiteral("alt"));
-    EXPECT_EQ(a.mitarbeiter_liste[1].Status, 0);
-    EXPECT_EQ(a.gemeinsam.status_liste[0].Name, QStringLiteral("alt0"));
-    EXPECT_TRUE(a.gemeinsam.msn_liste[0].isEmpty());
-    EXPECT_EQ(a.g_passwort, QStringLiteral("altes-pw"));
-    EXPECT_EQ(a.g_benutzer_nr, 0);
-    EXPECT_TRUE(a.g_login_name.isEmpty());
+    EXPECT_EQ(a.anzahl_mitarbeiter(), 0);
+    EXPECT_EQ(a.brett()[1].Nachname, QStringLiteral("alt"));
+    EXPECT_EQ(a.brett()[1].Status, 0);
+    EXPECT_EQ(a.geteilt().status_liste[0].Name, QStringLiteral("alt0"));
+    EXPECT_TRUE(a.geteilt().msn_liste[0].isEmpty());
+    EXPECT_EQ(a.passwort(), QStringLiteral("altes-pw"));
+    EXPECT_EQ(a.benutzer_nr(), 0);
+    EXPECT_TRUE(a.login_name().isEmpty());
 }
 
 struct Antwortfall {
@@ -184,13 +185,18 @@ struct Antwortfall {
 
 class Antworten : public testing::TestWithParam<Antwortfall> {
 protected:
+    // What the server said before: its statuses, every place's data without a
+    // board (no places counted), the password.
     void SetUp() override
     {
+        StatusListe alt;
         for (int i = 0; i < ANZ_STATUS; ++i)
-            s.gemeinsam.status_liste[i] = {QStringLiteral("alt%1").arg(i), 1000 + i};
-        for (MitarbeiterDaten& m : s.a.mitarbeiter_liste)
-            m.Nachname = QStringLiteral("alt");
-        s.a.g_passwort = QStringLiteral("altes-pw");
+            alt[i] = {QStringLiteral("alt%1").arg(i), 1000 + i};
+        s.a.verarbeite_antwort(baue_neue_farben(alt));
+        for (int k = 0; k < ANZ_PLAETZE; ++k)
+            platz_geaendert(s.a, k, [](MitarbeiterDaten& m) { m.Nachname = QStringLiteral("alt"); });
+        s.a.verarbeite_antwort(baue_pw_neu_ok(QStringLiteral("altes-pw")));
+        s.ui.aufrufe.clear();
     }
     Station s;
 };
@@ -200,6 +206,8 @@ TEST_P(Antworten, WirkenAufKopienAnmeldungUndFenster)
     const auto& fall = GetParam();
     if (fall.vorher)
         fall.vorher(s.a, s.ui);
+    QCoreApplication::processEvents();
+    s.ui.aufrufe.clear();  // only what the messages below ask of the window
     for (const QString& n : fall.nachrichten)
         s.a.verarbeite_antwort(n);
     QCoreApplication::processEvents();  // a message box opens once the handling is done
@@ -208,39 +216,36 @@ TEST_P(Antworten, WirkenAufKopienAnmeldungUndFenster)
         fall.pruefe(s.a);
 }
 
-void mit_brett(Arbeitsplatz& a, Aufzeichnung&) { a.g_darf_fremdsehen = 1; }
+void mit_brett(Arbeitsplatz& a, Aufzeichnung&) { login_angenommen(a, 1, 0); }
+
+void anzeige(Arbeitsplatz& a, int32_t k, const QString& text)
+{
+    platz_geaendert(a, k, [&](MitarbeiterDaten& m) { m.Anzeige = text; });
+}
 
 // Anna's own place is index 5; she may not see the board.
-void anna_ohne_brett(Arbeitsplatz& a, Aufzeichnung&)
-{
-    a.g_benutzer_nr = 6;
-    a.g_login_name = QStringLiteral("Anna B.");
-}
+void anna_ohne_brett(Arbeitsplatz& a, Aufzeichnung&) { login_angenommen(a, 0, 0, 6, QStringLiteral("Anna B.")); }
 
 void anna_mit_daten(Arbeitsplatz& a, Aufzeichnung& ui)
 {
     anna_ohne_brett(a, ui);
-    a.mitarbeiter_liste[5].Anzeige = QStringLiteral("Anna");
+    anzeige(a, 5, QStringLiteral("Anna"));
 }
 
 // Somebody was logged in before the answer.
 void angemeldet(Arbeitsplatz& a, Aufzeichnung& ui)
 {
-    a.g_darf_fremdsehen = 1;
-    a.g_darf_einstellen = 1;
-    a.g_benutzer_nr = 6;
-    a.g_login_name = QStringLiteral("Anna B.");
-    a.g_eigenes_login = QStringLiteral("anna");
     ui.login_text = QStringLiteral("anna");
+    login_angenommen(a, 1, 1, 6, QStringLiteral("Anna B."));
 }
 
 void abgewiesen(const Arbeitsplatz& a)
 {
-    EXPECT_EQ(a.g_darf_fremdsehen, 0);
-    EXPECT_EQ(a.g_darf_einstellen, 0);
-    EXPECT_EQ(a.g_benutzer_nr, 0);
-    EXPECT_TRUE(a.g_login_name.isEmpty());
-    EXPECT_TRUE(a.g_eigenes_login.isEmpty());
+    EXPECT_EQ(a.darf_fremdsehen(), 0);
+    EXPECT_EQ(a.darf_einstellen(), 0);
+    EXPECT_EQ(a.benutzer_nr(), 0);
+    EXPECT_TRUE(a.login_name().isEmpty());
+    EXPECT_TRUE(a.eigenes_login().isEmpty());
 }
 
 const QString ANGENOMMEN_ANNA = QStringLiteral("LOGIN_STATUS\t0\t%1\t0\tAnna B.\t03.09.2026 08:05\t3\t6\tim Haus");
@@ -260,17 +265,17 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     // ALLE_MITARBEITER
     Antwortfall{"brett_bis_49", nullptr, {mit_tab_am_ende(brett_felder("49", 50))}, {"baue_tabelle"},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.anz_mitarbeiter, 50);
+                    EXPECT_EQ(a.anzahl_mitarbeiter(), 50);
                     for (int k = 0; k < 50; ++k)
-                        EXPECT_EQ(platz_text(a.mitarbeiter_liste[k]), brett_platz(k).join(u'|')) << k;
-                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[50]), QStringLiteral("alt||||0||||0|0|0|"));
-                    EXPECT_EQ(a.mitarbeiter_liste[7999].Nachname, QStringLiteral("alt"));
+                        EXPECT_EQ(platz_text(a.brett()[k]), brett_platz(k).join(u'|')) << k;
+                    EXPECT_EQ(platz_text(a.brett()[50]), QStringLiteral("alt||||0||||0|0|0|"));
+                    EXPECT_EQ(a.brett()[7999].Nachname, QStringLiteral("alt"));
                 }},
     Antwortfall{"brett_ueber_7999", nullptr, {mit_tab_am_ende(brett_felder("40000", 1))}, {"baue_tabelle"},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.anz_mitarbeiter, 8000);
-                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[0]), brett_platz(0).join(u'|'));
-                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[7999]), QStringLiteral("||||0||||0|0|0|"));
+                    EXPECT_EQ(a.anzahl_mitarbeiter(), 8000);
+                    EXPECT_EQ(platz_text(a.brett()[0]), brett_platz(0).join(u'|'));
+                    EXPECT_EQ(platz_text(a.brett()[7999]), QStringLiteral("||||0||||0|0|0|"));
                 }},
     Antwortfall{"brett_falsche_zahl", nullptr,
                 {[] {
@@ -280,18 +285,18 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
                 }()},
                 {},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.anz_mitarbeiter, 50);
-                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[2]), brett_platz(2).join(u'|'));
-                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[3]), QStringLiteral("N3|V3|l3|no3|0||||0|0|0|"));
-                    EXPECT_EQ(a.mitarbeiter_liste[4].Nachname, QStringLiteral("alt"));
+                    EXPECT_EQ(a.anzahl_mitarbeiter(), 50);
+                    EXPECT_EQ(platz_text(a.brett()[2]), brett_platz(2).join(u'|'));
+                    EXPECT_EQ(platz_text(a.brett()[3]), QStringLiteral("N3|V3|l3|no3|0||||0|0|0|"));
+                    EXPECT_EQ(a.brett()[4].Nachname, QStringLiteral("alt"));
                 }},
 
     // NEUE_FARBEN
     Antwortfall{"farben", nullptr, {farben(farbwerte(100))}, {"zeige_statusliste"},
                 [](const Arbeitsplatz& a) {
                     for (int i = 0; i < ANZ_STATUS; ++i) {
-                        EXPECT_EQ(a.gemeinsam.status_liste[i].Name, QStringLiteral("S%1").arg(i));
-                        EXPECT_EQ(a.gemeinsam.status_liste[i].Farbe, 100 + i);
+                        EXPECT_EQ(a.geteilt().status_liste[i].Name, QStringLiteral("S%1").arg(i));
+                        EXPECT_EQ(a.geteilt().status_liste[i].Farbe, 100 + i);
                     }
                 }},
     Antwortfall{"farbe_zu_gross", nullptr,
@@ -303,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
                 {"zeige_statusliste"},
                 [](const Arbeitsplatz& a) {
                     for (int i = 0; i < ANZ_STATUS; ++i) {
-                        EXPECT_EQ(a.gemeinsam.status_liste[i].Name, QStringLiteral("S%1").arg(i));
-                        EXPECT_EQ(a.gemeinsam.status_liste[i].Farbe, i < 5 ? 100 + i : 1000 + i) << i;
+                        EXPECT_EQ(a.geteilt().status_liste[i].Name, QStringLiteral("S%1").arg(i));
+                        EXPECT_EQ(a.geteilt().status_liste[i].Farbe, i < 5 ? 100 + i : 1000 + i) << i;
                     }
                 }},
 
@@ -312,17 +317,17 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     Antwortfall{"status_mit_sekunden",
                 [](Arbeitsplatz& a, Aufzeichnung& ui) {
                     mit_brett(a, ui);
-                    a.mitarbeiter_liste[5].Anzeige = QStringLiteral("Anna");
+                    anzeige(a, 5, QStringLiteral("Anna"));
                 },
                 {"NEUER_STATUS\t5\t3\t03.09.2026 08:05:42\tim Haus"},
                 {"zeichne_zelle 5", "verlauf 1003 03.09.2026 08:05   Anna\r\nim Haus"},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.mitarbeiter_liste[5].Status, 3);
-                    EXPECT_EQ(a.mitarbeiter_liste[5].Zeit, QStringLiteral("03.09.2026 08:05"));
-                    EXPECT_EQ(a.mitarbeiter_liste[5].Notiz, QStringLiteral("im Haus"));
+                    EXPECT_EQ(a.brett()[5].Status, 3);
+                    EXPECT_EQ(a.brett()[5].Zeit, QStringLiteral("03.09.2026 08:05"));
+                    EXPECT_EQ(a.brett()[5].Notiz, QStringLiteral("im Haus"));
                 }},
     Antwortfall{"status_ohne_anzeige", mit_brett, {"NEUER_STATUS\t6\t1\t03.09.2026 08:05\tweg"}, {"zeichne_zelle 6"},
-                [](const Arbeitsplatz& a) { EXPECT_EQ(a.mitarbeiter_liste[6].Status, 1); }},
+                [](const Arbeitsplatz& a) { EXPECT_EQ(a.brett()[6].Status, 1); }},
     Antwortfall{"status_eigener_ohne_brett", anna_ohne_brett, {"NEUER_STATUS\t5\t3\t03.09.2026 08:05\tim Haus"},
                 {"eigener_status Anna B.|1003|03.09.2026 08:05|im Haus"}, nullptr},
     Antwortfall{"status_eigener_mit_daten", anna_mit_daten, {"NEUER_STATUS\t5\t3\t03.09.2026 08:05\tim Haus"},
@@ -331,47 +336,43 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     Antwortfall{"status_fremder_ohne_brett",
                 [](Arbeitsplatz& a, Aufzeichnung& ui) {
                     anna_mit_daten(a, ui);
-                    a.mitarbeiter_liste[7].Anzeige = QStringLiteral("Bernd");
+                    anzeige(a, 7, QStringLiteral("Bernd"));
                 },
                 {"NEUER_STATUS\t7\t2\t03.09.2026 08:05\tweg"}, {},
-                [](const Arbeitsplatz& a) { EXPECT_EQ(a.mitarbeiter_liste[7].Status, 2); }},
+                [](const Arbeitsplatz& a) { EXPECT_EQ(a.brett()[7].Status, 2); }},
     Antwortfall{"status_20",
                 [](Arbeitsplatz& a, Aufzeichnung& ui) {
                     anna_mit_daten(a, ui);
-                    a.g_darf_fremdsehen = 1;
+                    login_angenommen(a, 1, 0, 6, QStringLiteral("Anna B."));
                 },
                 {"NEUER_STATUS\t5\t20\t03.09.2026 08:05\tx"}, {},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.mitarbeiter_liste[5].Status, 20);
-                    EXPECT_EQ(a.mitarbeiter_liste[5].Zeit, QStringLiteral("03.09.2026 08:05"));
-                    EXPECT_EQ(a.mitarbeiter_liste[5].Notiz, QStringLiteral("x"));
+                    EXPECT_EQ(a.brett()[5].Status, 20);
+                    EXPECT_EQ(a.brett()[5].Zeit, QStringLiteral("03.09.2026 08:05"));
+                    EXPECT_EQ(a.brett()[5].Notiz, QStringLiteral("x"));
                 }},
     Antwortfall{"status_platz_ausserhalb", mit_brett,
                 {"NEUER_STATUS\t8000\t1\tz\tn", "NEUER_STATUS\t-1\t1\tz\tn", "NEUER_STATUS\t4\t40000\tz\tn"}, {},
-                [](const Arbeitsplatz& a) { EXPECT_TRUE(a.mitarbeiter_liste[4].Notiz.isEmpty()); }},
+                [](const Arbeitsplatz& a) { EXPECT_TRUE(a.brett()[4].Notiz.isEmpty()); }},
 
     // MITARBEITER_ÄNDERN
     Antwortfall{"daten_nach_admin_login",
                 [](Arbeitsplatz& a, Aufzeichnung&) {
-                    a.g_darf_fremdsehen = a.g_darf_einstellen = 1;
-                    MitarbeiterDaten& m = a.mitarbeiter_liste[2];
-                    m.Status = 4;
-                    m.Zeit = QStringLiteral("z");
-                    m.Notiz = QStringLiteral("n");
+                    login_angenommen(a, 1, 1);
+                    a.verarbeite_antwort(baue_neuer_status(2, 4, QStringLiteral("z"), QStringLiteral("n")));
                 },
                 {QStringLiteral("MITARBEITER_\u00C4NDERN\t2\t\t\t\tVertrieb\t\t\t0\t0\t1"),
                  QStringLiteral("MITARBEITER_\u00C4NDERN\t3\t\t\t\t\t\t\t0\t0\t0")},
                 {"baue_tabelle", "baue_tabelle"},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.g_benutzer_nr, 0);
-                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[2]), QStringLiteral("|||n|4|Vertrieb|||0|0|1|z"));
-                    EXPECT_EQ(a.anz_mitarbeiter, 0);
+                    EXPECT_EQ(a.benutzer_nr(), 0);
+                    EXPECT_EQ(platz_text(a.brett()[2]), QStringLiteral("|||n|4|Vertrieb|||0|0|1|z"));
+                    EXPECT_EQ(a.anzahl_mitarbeiter(), 0);
                 }},
     Antwortfall{"umzug_des_eigenen_platzes",
-                [](Arbeitsplatz& a, Aufzeichnung&) {
-                    a.g_benutzer_nr = 6;
-                    a.g_eigenes_login = QStringLiteral("j\u00FCrgen");
-                    a.g_login_name = QStringLiteral("J\u00FCrgen K.");
+                [](Arbeitsplatz& a, Aufzeichnung& ui) {
+                    ui.login_text = QStringLiteral("j\u00FCrgen");
+                    login_angenommen(a, 0, 0, 6, QStringLiteral("J\u00FCrgen K."));
                 },
                 {QStringLiteral("MITARBEITER_\u00C4NDERN\t5\t\t\t\t\t\t\t0\t0\t0"),
                  QStringLiteral("MITARBEITER_\u00C4NDERN\t40\tKraus\tJ\u00FCrgen\tJ\u00DCRGEN\tJ\u00FCrgen K.\t0815\tVertrieb\t0\t1\t0"),
@@ -379,15 +380,15 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
                 {"baue_tabelle", "baue_tabelle", QStringLiteral("verlauf 1002 03.09.2026 09:00   J\u00FCrgen K.\r\numgezogen"),
                  QStringLiteral("eigener_status J\u00FCrgen K.|1002|03.09.2026 09:00|umgezogen")},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.g_benutzer_nr, 41);
-                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[40]),
+                    EXPECT_EQ(a.benutzer_nr(), 41);
+                    EXPECT_EQ(platz_text(a.brett()[40]),
                               QStringLiteral("Kraus|J\u00FCrgen|J\u00DCRGEN|umgezogen|2|J\u00FCrgen K.|Vertrieb|0815|0|1|0|"
                                              "03.09.2026 09:00"));
                 }},
     Antwortfall{"daten_falsche_zahl", nullptr,
                 {QStringLiteral("MITARBEITER_\u00C4NDERN\t4\tNeu\tV\tl\tA\tT\tF\t1\t99999\t0")}, {},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(platz_text(a.mitarbeiter_liste[4]), QStringLiteral("Neu|V|l||0|A|F|T|1|0|0|"));
+                    EXPECT_EQ(platz_text(a.brett()[4]), QStringLiteral("Neu|V|l||0|A|F|T|1|0|0|"));
                 }},
     Antwortfall{"daten_platz_ausserhalb", nullptr, {QStringLiteral("MITARBEITER_\u00C4NDERN\t8000\tNeu\tV\tl\tA")}, {},
                 unveraendert},
@@ -404,29 +405,29 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
                 {ANGENOMMEN_ANNA.arg(0)},
                 {"eigener_status Anna B.|1003|03.09.2026 08:05|im Haus", "login_angenommen schmal"},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.g_darf_fremdsehen, 0);
-                    EXPECT_EQ(a.g_darf_einstellen, 0);
-                    EXPECT_EQ(a.g_login_name, QStringLiteral("Anna B."));
-                    EXPECT_EQ(a.g_eigene_zeit, QStringLiteral("03.09.2026 08:05"));
-                    EXPECT_EQ(a.g_eigener_status, 3);
-                    EXPECT_EQ(a.g_benutzer_nr, 6);
-                    EXPECT_EQ(a.g_eigene_notiz, QStringLiteral("im Haus"));
-                    EXPECT_EQ(a.g_eigenes_login, QStringLiteral("anna"));
+                    EXPECT_EQ(a.darf_fremdsehen(), 0);
+                    EXPECT_EQ(a.darf_einstellen(), 0);
+                    EXPECT_EQ(a.login_name(), QStringLiteral("Anna B."));
+                    EXPECT_EQ(a.eigene_zeit(), QStringLiteral("03.09.2026 08:05"));
+                    EXPECT_EQ(a.eigener_status(), 3);
+                    EXPECT_EQ(a.benutzer_nr(), 6);
+                    EXPECT_EQ(a.eigene_notiz(), QStringLiteral("im Haus"));
+                    EXPECT_EQ(a.eigenes_login(), QStringLiteral("anna"));
                 }},
     Antwortfall{"login_mit_brett", [](Arbeitsplatz&, Aufzeichnung& ui) { ui.login_text = QStringLiteral("anna"); },
                 {ANGENOMMEN_ANNA.arg(1)},
                 {"eigener_status Anna B.|1003|03.09.2026 08:05|im Haus", "login_angenommen breit"},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.g_darf_fremdsehen, 1);
-                    EXPECT_EQ(a.g_eigenes_login, QStringLiteral("anna"));
+                    EXPECT_EQ(a.darf_fremdsehen(), 1);
+                    EXPECT_EQ(a.eigenes_login(), QStringLiteral("anna"));
                 }},
     Antwortfall{"login_admin", [](Arbeitsplatz&, Aufzeichnung& ui) { ui.login_text = QStringLiteral("anna"); },
                 {"LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t"}, {"eigener_status |1000||", "login_angenommen breit"},
                 [](const Arbeitsplatz& a) {
-                    EXPECT_EQ(a.g_darf_fremdsehen, 1);
-                    EXPECT_EQ(a.g_darf_einstellen, 1);
-                    EXPECT_EQ(a.g_benutzer_nr, 0);
-                    EXPECT_TRUE(a.g_eigenes_login.isEmpty());
+                    EXPECT_EQ(a.darf_fremdsehen(), 1);
+                    EXPECT_EQ(a.darf_einstellen(), 1);
+                    EXPECT_EQ(a.benutzer_nr(), 0);
+                    EXPECT_TRUE(a.eigenes_login().isEmpty());
                 }},
 
     // The rest
@@ -438,16 +439,17 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     Antwortfall{"login_doppelt", nullptr, {"LOGIN_DOPPELT"}, {"meldung Login wird schon verwendet"}, nullptr},
     Antwortfall{"fuenf_msn",
                 [](Arbeitsplatz& a, Aufzeichnung&) {
-                    for (QString& m : a.gemeinsam.msn_liste)
-                        m = QStringLiteral("alt");
+                    MsnListe alt;
+                    alt.fill(QStringLiteral("alt"));
+                    a.verarbeite_antwort(baue_neue_msn(alt));
                 },
                 {"NEUE_MSN\t10\t11\t12\t13\t14"}, {},
                 [](const Arbeitsplatz& a) {
                     for (int i = 0; i < ANZ_MSN; ++i)
-                        EXPECT_EQ(a.gemeinsam.msn_liste[i], i < 5 ? QString::number(10 + i) : QString()) << i;
+                        EXPECT_EQ(a.geteilt().msn_liste[i], i < 5 ? QString::number(10 + i) : QString()) << i;
                 }},
     Antwortfall{"neues_passwort", nullptr, {"PW_NEU_OK\tneu"}, {},
-                [](const Arbeitsplatz& a) { EXPECT_EQ(a.g_passwort, QStringLiteral("neu")); }}),
+                [](const Arbeitsplatz& a) { EXPECT_EQ(a.passwort(), QStringLiteral("neu")); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -464,9 +466,11 @@ struct Uhrfall {
     qsizetype laeufe;
 };
 
+// Connected to a server, a run only paints the indicators.
 class Uhr : public testing::TestWithParam<Uhrfall> {
 protected:
-    Station s;
+    RohServer r;
+    Station s{r.port(), LOKAL};
 };
 
 TEST_P(Uhr, WaechterLaeuftEinmalJeSekunde)
@@ -474,13 +478,32 @@ TEST_P(Uhr, WaechterLaeuftEinmalJeSekunde)
     const auto& fall = GetParam();
     float jetzt = 0;
     stelle_uhr(s.a, jetzt);
-    s.a.verbinde_aktiv = 1;  // the connect routine counts as busy, so a run only paints the indicators
+    s.verbinde();
+    // A run whose ISDN event is not done yet is still going.
+    bool halten = false;
+    std::function<void()> offen;
+    s.a.optionen().setze_capi_aktiv(1);
+    s.a.setze_capi_hole_nachricht([&](std::function<void()> fertig) {
+        if (halten)
+            offen = std::move(fertig);
+        else
+            fertig();
+    });
+    qsizetype laeufe = 0;  // the runs the ticks made
     for (const Tick& tick : fall.ticks) {
         jetzt = tick.t;
-        s.a.timer_aktiv = tick.laeuft_schon ? 1 : 0;
+        if (tick.laeuft_schon) {
+            halten = true;
+            s.a.pruefe_verbindung();
+            halten = false;
+        }
+        const qsizetype vorher = s.ui.capi_farben.size();
         s.a.timer_tick();
+        laeufe += s.ui.capi_farben.size() - vorher;
+        if (offen)
+            std::exchange(offen, {})();
     }
-    EXPECT_EQ(s.ui.capi_farben.size(), fall.laeufe);
+    EXPECT_EQ(laeufe, fall.laeufe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Uhr, testing::Values(
@@ -492,21 +515,23 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Uhr, testing::Values(
 
 TEST(Waechter, FragtIsdnJeLaufEinmal)
 {
-    Station s;
-    s.a.verbinde_aktiv = 1;
+    RohServer r;
+    Station s(r.port(), LOKAL);
+    s.verbinde();  // connected, a run only paints the indicators
+    s.ui.capi_farben.clear();
     int gefragt = 0;
-    s.a.capi_hole_nachricht = [&](std::function<void()> fertig) {
+    s.a.setze_capi_hole_nachricht([&](std::function<void()> fertig) {
         ++gefragt;
         fertig();
-    };
-    s.a.einstellungen.setze_capi_aktiv(1);
+    });
+    s.a.optionen().setze_capi_aktiv(1);
     s.a.pruefe_verbindung();
     s.a.pruefe_verbindung();
-    s.a.einstellungen.setze_capi_aktiv(0);
+    s.a.optionen().setze_capi_aktiv(0);
     s.a.pruefe_verbindung();
     EXPECT_EQ(gefragt, 2);
     EXPECT_EQ(s.ui.capi_farben, (QList<int32_t>{FARBE_GRUEN, FARBE_GRUEN, FARBE_ROT}));
-    EXPECT_EQ(s.a.timer_aktiv, 0);
+    EXPECT_FALSE(s.a.waechter_im_lauf());
 }
 
 const QString ERSTLAUF = QStringLiteral("meldung Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
@@ -526,7 +551,7 @@ TEST_P(Erstlauf, OhneAdresseKommenHinweisUndEinstellungen)
     const auto& fall = GetParam();
     Station s;
     if (fall.ist_server)
-        s.a.einstellungen.schreibe(ini::IST_SERVER, QString::fromLatin1(fall.ist_server));
+        s.a.optionen().schreibe(ini::IST_SERVER, QString::fromLatin1(fall.ist_server));
     s.ui.server_laeuft = fall.lief;
     // The settings window is closed without an address: the prompt is not shown
     // again in this run, so the person can end the program.
@@ -536,7 +561,7 @@ TEST_P(Erstlauf, OhneAdresseKommenHinweisUndEinstellungen)
     const QStringList einmal{ERSTLAUF, QStringLiteral("zeige_einstellungen")};
     EXPECT_EQ(s.ui.aufrufe, einmal + fall.danach);
     EXPECT_EQ(s.ui.server_farben, (QList<int32_t>{FARBE_ROT, FARBE_ROT, FARBE_ROT}));
-    EXPECT_EQ(s.a.Winsock1.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(s.a.winsock().state(), QAbstractSocket::UnconnectedState);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rollen, Erstlauf, testing::Values(
@@ -559,7 +584,7 @@ TEST_P(ErstlaufRolle, StartetOderStopptNachDerRegel)
     for (const bool lief : {false, true}) {
         SCOPED_TRACE(lief ? "lief" : "lief nicht");
         Station s;
-        s.a.einstellungen.schreibe(ini::IST_SERVER, QString::fromLatin1(GetParam().wert));
+        s.a.optionen().schreibe(ini::IST_SERVER, QString::fromLatin1(GetParam().wert));
         s.ui.server_laeuft = lief;
         s.a.pruefe_verbindung();
         QStringList danach;
@@ -578,7 +603,7 @@ TEST(Einstellungen, AdresseGiltSofort)
 {
     RohServer r;
     auto s = std::make_unique<Station>(r.port());
-    s->ui.bei_einstellungen = [&] { s->a.einstellungen.setze_server_ip(LOKAL); };
+    s->ui.bei_einstellungen = [&] { s->a.optionen().setze_server_ip(LOKAL); };
     s->a.pruefe_verbindung();
     EXPECT_TRUE(s->verbunden());
     ASSERT_TRUE(r.warte_auf(1));
@@ -601,7 +626,7 @@ TEST(Verbindung, ErsterTickVerbindetUndMeldetSichAn)
     // The connect comes first, the indicator red after it.
     EXPECT_EQ(s->ui.server_farben, QList<int32_t>{FARBE_ROT});
     warte_auf_namen(u, 1);
-    EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.Winsock1.localAddress().toString());
+    EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.winsock().localAddress().toString());
     EXPECT_TRUE(u.server->sitzung(1).zusatz.isEmpty());
     // The server's welcome: statuses and MSNs.
     ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("4711"); }));
@@ -626,7 +651,7 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
     s->verbinde();
     warte_auf_namen(u, 1);
     s->anmelden(QStringLiteral("anna"), QStringLiteral("pw"));
-    ASSERT_EQ(s->a.g_benutzer_nr, 5);
+    ASSERT_EQ(s->a.benutzer_nr(), 5);
 
     const uint16_t port = u.port();
     u.server->stoppe();
@@ -649,11 +674,11 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
     const qsizetype brett = s->ui.aufrufe.indexOf(QStringLiteral("baue_tabelle"));
     ASSERT_GE(brett, 0);
     EXPECT_LT(brett, s->ui.aufrufe.indexOf(QStringLiteral("login_angenommen breit")));
-    EXPECT_EQ(s->a.g_benutzer_nr, 5);
+    EXPECT_EQ(s->a.benutzer_nr(), 5);
     EXPECT_EQ(u.server->sitzung(1).login_nr, 5);
-    EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.Winsock1.localAddress().toString());
+    EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.winsock().localAddress().toString());
     EXPECT_EQ(u.server->brett()[4].Status, 0);
-    EXPECT_EQ(s->a.mitarbeiter_liste[4].Status, 0);
+    EXPECT_EQ(s->a.brett()[4].Status, 0);
 
     s->a.pruefe_verbindung();
     EXPECT_EQ(s->ui.server_farben.last(), FARBE_GRUEN);
@@ -661,9 +686,9 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
 
 struct Wiederholfall {
     const char* name;
-    int32_t benutzer_nr;
-    int16_t darf_einstellen;
-    const char* eigenes_login;
+    const char* login;  // what the login box sent with password "geheim"; nullptr: no login
+    bool admin;
+    LoginStatus antwort;  // the server's answer to it
     QStringList erwartet;  // what follows HIER_MEIN_NAME on the new connection
 };
 
@@ -674,11 +699,14 @@ TEST_P(Wiederholung, NeueVerbindungWiederholtDieAnmeldung)
     const auto& fall = GetParam();
     RohServer r;
     auto s = std::make_unique<Station>(r.port(), LOKAL);
-    s->a.g_benutzer_nr = fall.benutzer_nr;
-    s->a.g_darf_einstellen = fall.darf_einstellen;
-    s->a.g_eigenes_login = QString::fromLatin1(fall.eigenes_login);
-    s->a.g_passwort = QStringLiteral("geheim");
     s->verbinde();
+    if (fall.login) {
+        s->ui.login_text = QString::fromLatin1(fall.login);
+        s->a.melde_an(s->ui.login_text, QStringLiteral("geheim"), fall.admin);
+        ASSERT_FALSE(r.erwarte(QStringLiteral("LOGIN")).isEmpty());
+        r.sende_roh(A + nach_cp1252(baue_login_status(fall.antwort)) + E);
+        ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("eigener_status")) == 1; }));
+    }
     r.trenne();
     ASSERT_TRUE(warte_bis([&] { return !s->verbunden(); }));
     r.empfangen.clear();
@@ -687,15 +715,17 @@ TEST_P(Wiederholung, NeueVerbindungWiederholtDieAnmeldung)
     // Messages keep their order: whatever came before the marker was all there was.
     s->a.Client_SendMessage(QStringLiteral("MARKE"));
     ASSERT_TRUE(r.warte_auf(2 + fall.erwartet.size()));
-    const QString name = QStringLiteral("HIER_MEIN_NAME\t") + s->a.Winsock1.localAddress().toString() + g_trenner;
+    const QString name = QStringLiteral("HIER_MEIN_NAME\t") + s->a.winsock().localAddress().toString() + g_trenner;
     EXPECT_EQ(r.empfangen, QStringList{name} + fall.erwartet + QStringList{QStringLiteral("MARKE")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Anmeldungen, Wiederholung, testing::Values(
-    Wiederholfall{"niemand", 0, 0, "", {}},
-    Wiederholfall{"benutzer", 5, 0, "anna", {"LOGIN\tanna\tgeheim\t0"}},
-    Wiederholfall{"benutzer_mit_einstellrecht", 5, 1, "anna", {"LOGIN\tanna\tgeheim\t0"}},
-    Wiederholfall{"administrator", 0, 1, "", {"LOGIN\t\tgeheim\t1"}}),
+    Wiederholfall{"niemand", nullptr, false, {}, {}},
+    Wiederholfall{"abgewiesen", "anna", false, {.ergebnis = 2}, {}},
+    Wiederholfall{"benutzer", "anna", false, {.lnr = 5}, {"LOGIN\tanna\tgeheim\t0"}},
+    Wiederholfall{"benutzer_mit_einstellrecht", "anna", false, {.darf_einstellen = 1, .lnr = 5},
+                  {"LOGIN\tanna\tgeheim\t0"}},
+    Wiederholfall{"administrator", "", true, {.darf_fremdsehen = 1, .darf_einstellen = 1}, {"LOGIN\t\tgeheim\t1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Verbindung, WaehrendEinerMeldungGehtEsWeiter)
@@ -797,7 +827,7 @@ TEST(Verbindung, FlutOhneEndezeichenBleibtBegrenzt)
     s->verbinde();
     ASSERT_TRUE(r.warte_auf(1));
     qsizetype spitze = 0;
-    QObject::connect(&s->a.Winsock1, &QTcpSocket::readyRead, [&] { spitze = std::max(spitze, s->a.puffer.size()); });
+    QObject::connect(&s->a.winsock(), &QTcpSocket::readyRead, [&] { spitze = std::max(spitze, s->a.gepuffert()); });
     const QByteArray block(1 << 20, 'x');
     r.sende_roh(A);
     for (qsizetype gesendet = 0; gesendet <= MAX_ANTWORT_PUFFER + block.size(); gesendet += block.size())
@@ -805,7 +835,7 @@ TEST(Verbindung, FlutOhneEndezeichenBleibtBegrenzt)
     r.sende_roh(E + A + "NEUE_MSN\t7\t" + E);
     ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("7"); }, 20000));
     EXPECT_LE(spitze, MAX_ANTWORT_PUFFER);
-    EXPECT_TRUE(s->a.puffer.isEmpty());
+    EXPECT_EQ(s->a.gepuffert(), 0);
     EXPECT_TRUE(s->verbunden());
 }
 
@@ -837,13 +867,12 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
     u.gemeinsam.g_port = u.port();
     Arbeitsplatz opfer(u.gemeinsam, ui, ui);
     QTemporaryDir ordner;
-    opfer.einstellungen.setze_ordner(ordner.path());
-    opfer.einstellungen.setze_server_ip(LOKAL);
+    opfer.optionen().setze_ordner(ordner.path());
+    opfer.optionen().setze_server_ip(LOKAL);
     opfer.pruefe_verbindung();
     ASSERT_EQ(opfer.winsock_zustand(), sckConnected);
     ui.login_text = QStringLiteral("hans");
-    opfer.g_passwort = QStringLiteral("pw");
-    opfer.Client_SendMessage(QStringLiteral("LOGIN\thans\tpw\t0"));
+    opfer.melde_an(QStringLiteral("hans"), QStringLiteral("pw"), false);
     ASSERT_TRUE(warte_bis([&] { return ui.anzahl(QStringLiteral("login_angenommen")) == 1; }));
     const QString status_0 = u.gemeinsam.status_liste[0].Name;
 
@@ -861,13 +890,13 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
         return false;
     }));
     mallory->sende(QStringLiteral("STATUS_NEU\t19\t1\t\tdanach"));
-    ASSERT_TRUE(warte_bis([&] { return opfer.mitarbeiter_liste[19].Notiz == QStringLiteral("danach"); }));
+    ASSERT_TRUE(warte_bis([&] { return opfer.brett()[19].Notiz == QStringLiteral("danach"); }));
     pumpe_fuer(50);  // a box opens from the event loop
 
-    EXPECT_EQ(opfer.g_benutzer_nr, 13);
-    EXPECT_EQ(opfer.g_darf_fremdsehen, 1);
-    EXPECT_EQ(opfer.g_login_name, QStringLiteral("Hans"));
-    EXPECT_EQ(opfer.g_passwort, QStringLiteral("pw"));
+    EXPECT_EQ(opfer.benutzer_nr(), 13);
+    EXPECT_EQ(opfer.darf_fremdsehen(), 1);
+    EXPECT_EQ(opfer.login_name(), QStringLiteral("Hans"));
+    EXPECT_EQ(opfer.passwort(), QStringLiteral("pw"));
     EXPECT_EQ(ui.anzahl(QStringLiteral("meldung")), 0);
     EXPECT_EQ(ui.anzahl(QStringLiteral("login_angenommen")), 1);
     EXPECT_EQ(u.gemeinsam.status_liste[0].Name, status_0);
@@ -961,33 +990,33 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
     warte_auf_namen(u, 2);
     // A new database has the empty administrator password.
     admin->anmelden({}, {}, true);
-    ASSERT_EQ(admin->a.g_darf_einstellen, 1);
+    ASSERT_EQ(admin->a.darf_einstellen(), 1);
 
     // The administrator gives place 3 to Anna, who may see the board; every workstation gets her data.
     admin->a.Client_SendMessage(
         QStringLiteral("MITARBEITER_\u00C4NDERN\t3\tBerg\tAnna\tanna\tAnna B.\t0815\tVertrieb\t1\t0\t0"));
     ASSERT_TRUE(warte_bis([&] {
-        return anna->a.mitarbeiter_liste[3].Anzeige == QStringLiteral("Anna B.")
-            && admin->a.mitarbeiter_liste[3].Anzeige == QStringLiteral("Anna B.");
+        return anna->a.brett()[3].Anzeige == QStringLiteral("Anna B.")
+            && admin->a.brett()[3].Anzeige == QStringLiteral("Anna B.");
     }));
     ASSERT_EQ(u.aendere_datenbank(QStringLiteral("UPDATE tab_Mitarbeiter SET Passwort = ? WHERE LNr = 4"),
                                          {verschluesseln(QStringLiteral("pw"), u.gemeinsam.g_schluessel)}),
               1);
     anna->anmelden(QStringLiteral("anna"), QStringLiteral("pw"));
-    EXPECT_EQ(anna->a.g_benutzer_nr, 4);
-    EXPECT_EQ(anna->a.g_eigenes_login, QStringLiteral("anna"));
-    EXPECT_EQ(anna->a.anz_mitarbeiter, 4);
+    EXPECT_EQ(anna->a.benutzer_nr(), 4);
+    EXPECT_EQ(anna->a.eigenes_login(), QStringLiteral("anna"));
+    EXPECT_EQ(anna->a.anzahl_mitarbeiter(), 4);
 
     const QString zeit = zeit_text(QDateTime::currentDateTime());
     anna->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "5", zeit, "im Haus"}));
-    ASSERT_TRUE(warte_bis([&] { return admin->a.mitarbeiter_liste[3].Status == 5; }));
-    EXPECT_EQ(admin->a.mitarbeiter_liste[3].Notiz, QStringLiteral("im Haus"));
-    EXPECT_EQ(admin->a.mitarbeiter_liste[3].Zeit, u.server->brett()[3].Zeit);
+    ASSERT_TRUE(warte_bis([&] { return admin->a.brett()[3].Status == 5; }));
+    EXPECT_EQ(admin->a.brett()[3].Notiz, QStringLiteral("im Haus"));
+    EXPECT_EQ(admin->a.brett()[3].Zeit, u.server->brett()[3].Zeit);
     EXPECT_EQ(admin->ui.anzahl(QStringLiteral("zeichne_zelle 3")), 1);
 
     admin->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "2", zeit, "Termin"}));
-    ASSERT_TRUE(warte_bis([&] { return anna->a.mitarbeiter_liste[3].Status == 2; }));
-    EXPECT_EQ(anna->a.mitarbeiter_liste[3].Notiz, QStringLiteral("Termin"));
+    ASSERT_TRUE(warte_bis([&] { return anna->a.brett()[3].Status == 2; }));
+    EXPECT_EQ(anna->a.brett()[3].Notiz, QStringLiteral("Termin"));
     EXPECT_EQ(anna->ui.aufrufe.last(), QStringLiteral("eigener_status Anna B.|%1|%2|Termin")
                                            .arg(anna->gemeinsam.status_liste[2].Farbe)
                                            .arg(u.server->brett()[3].Zeit));

@@ -20,8 +20,8 @@ struct Station {
     {
         gemeinsam.g_port = port;
         gemeinsam.programm_ordner = ordner.path();
-        a.einstellungen.setze_ordner(ordner.path());
-        a.einstellungen.setze_server_ip(server_ip);
+        a.optionen().setze_ordner(ordner.path());
+        a.optionen().setze_server_ip(server_ip);
     }
 
     bool verbunden() const { return a.winsock_zustand() == sckConnected; }
@@ -29,7 +29,7 @@ struct Station {
     // The watchdog's run against the server on this machine.
     void verbinde()
     {
-        a.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
+        a.optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
         a.pruefe_verbindung();
         ASSERT_TRUE(verbunden());
     }
@@ -38,10 +38,8 @@ struct Station {
     void anmelden(const QString& login, const QString& passwort, bool admin = false)
     {
         ui.login_text = login;
-        a.g_passwort = passwort;
         const int vorher = ui.anzahl(QStringLiteral("login_angenommen"));
-        a.Client_SendMessage(nachricht(QStringLiteral("LOGIN"),
-                                       {login, passwort, admin ? QStringLiteral("1") : QStringLiteral("0")}));
+        a.melde_an(login, passwort, admin);
         ASSERT_TRUE(warte_bis([&] { return ui.anzahl(QStringLiteral("login_angenommen")) > vorher; }));
     }
 };

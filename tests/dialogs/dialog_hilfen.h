@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/station.h"
+#include "client/vom_server.h"
 #include "common/protokoll.h"
 #include "meldungen.h"
 #include "test_hilfen.h"

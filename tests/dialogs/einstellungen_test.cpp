@@ -32,13 +32,17 @@ struct Einstellungen : testing::Test {
 
 TEST_F(Einstellungen, ZeigtWasDerPlatzWeiss)
 {
-    p.a.einstellungen.schreibe(ini::IST_SERVER, "1");
-    p.a.einstellungen.setze_server_ip(QStringLiteral("localhost"));
+    p.a.optionen().schreibe(ini::IST_SERVER, "1");
+    p.a.optionen().setze_server_ip(QStringLiteral("localhost"));
+    StatusListe status;
     for (int i = 0; i < ANZ_STATUS; ++i)
-        p.gemeinsam.status_liste[i] = {QStringLiteral("S%1").arg(i), 0x010101 * i};
-    p.gemeinsam.msn_liste[3] = QStringLiteral("123983");
-    p.a.einstellungen.setze_capi_aktiv(1);
-    p.a.einstellungen.setze_capi_debug(2);  // only 1 shows as checked
+        status[i] = {QStringLiteral("S%1").arg(i), 0x010101 * i};
+    p.a.verarbeite_antwort(baue_neue_farben(status));
+    MsnListe msn;
+    msn[3] = QStringLiteral("123983");
+    p.a.verarbeite_antwort(baue_neue_msn(msn));
+    p.a.optionen().setze_capi_aktiv(1);
+    p.a.optionen().setze_capi_debug(2);  // only 1 shows as checked
     auto f = neues_fenster();
     EXPECT_TRUE(f->check_server->isChecked());
     EXPECT_EQ(f->txt_server->text(), QStringLiteral("localhost"));
@@ -113,9 +117,9 @@ TEST_P(Serverseite, SchreibtRolleUndAdresse)
     f->txt_server->setText(fall.adresse);
     f->check_server->setChecked(fall.server);
     f->cmd_save_server->click();
-    EXPECT_EQ(p.a.einstellungen.lese(ini::SERVER_IP), fall.adresse);
-    EXPECT_EQ(p.a.einstellungen.lese(ini::IST_SERVER), fall.server ? "1" : "0");
-    EXPECT_EQ(p.a.einstellungen.server_ip(), fall.ip_danach);
+    EXPECT_EQ(p.a.optionen().lese(ini::SERVER_IP), fall.adresse);
+    EXPECT_EQ(p.a.optionen().lese(ini::IST_SERVER), fall.server ? "1" : "0");
+    EXPECT_EQ(p.a.optionen().server_ip(), fall.ip_danach);
     EXPECT_TRUE(boxen.liste.empty());
 }
 
@@ -144,9 +148,9 @@ TEST_P(Rechte, SeitenEinsUndZweiNurMitDemRecht)
     p.gemeinsam.g_port = roh.port();
     p.verbinde();
     ASSERT_TRUE(roh.warte_auf(1));
-    p.a.g_darf_einstellen = fall.einstellen;
-    p.a.g_benutzer_nr = fall.benutzer_nr;
-    p.a.einstellungen.schreibe(ini::CAPI_AKTIV, "0");
+    if (fall.einstellen != 0 || fall.benutzer_nr != 0)
+        login_angenommen(p.a, 0, fall.einstellen, fall.benutzer_nr);
+    p.a.optionen().schreibe(ini::CAPI_AKTIV, "0");
     auto f = neues_fenster();
     f->status_text[0]->setText(QStringLiteral("Da"));
     f->txt_msn[0]->setText(QStringLiteral("4711"));
@@ -164,20 +168,20 @@ TEST_P(Rechte, SeitenEinsUndZweiNurMitDemRecht)
     QStringList woerter;
     for (const QString& m : gesendet)
         woerter << schluesselwort(m);
-    EXPECT_EQ(p.a.einstellungen.lese(ini::SERVER_IP), "tafel");
+    EXPECT_EQ(p.a.optionen().lese(ini::SERVER_IP), "tafel");
     if (fall.erlaubt) {
         EXPECT_EQ(woerter, (QStringList{"NEUE_FARBEN", "NEUE_MSN", "NEUES_PASSWORT"}));
         EXPECT_TRUE(boxen.liste.empty());
         EXPECT_EQ(p.gemeinsam.status_liste[0].Name, "Da");
-        EXPECT_EQ(p.a.einstellungen.lese(ini::CAPI_AKTIV), "1");
-        EXPECT_EQ(p.a.einstellungen.capi_aktiv(), 1);
+        EXPECT_EQ(p.a.optionen().lese(ini::CAPI_AKTIV), "1");
+        EXPECT_EQ(p.a.optionen().capi_aktiv(), 1);
     } else {
         EXPECT_EQ(woerter, (QStringList{"NEUES_PASSWORT"}));
         EXPECT_EQ(boxen.texte(), (QStringList{"Nicht erlaubt", "Nicht erlaubt"}));
         EXPECT_EQ(boxen.liste[0].titel, "Tablomat");
         EXPECT_TRUE(p.gemeinsam.status_liste[0].Name.isEmpty());
-        EXPECT_EQ(p.a.einstellungen.lese(ini::CAPI_AKTIV), "0");
-        EXPECT_EQ(p.a.einstellungen.capi_aktiv(), 0);
+        EXPECT_EQ(p.a.optionen().lese(ini::CAPI_AKTIV), "0");
+        EXPECT_EQ(p.a.optionen().capi_aktiv(), 0);
         EXPECT_FALSE(p.ui.aufrufe.contains("zeige_statusliste"));
     }
     // The administrator page closes the window.
@@ -197,8 +201,11 @@ TEST_F(Einstellungen, FarbeAusDemDialogGiltErstBeimSpeichern)
     RohServer roh;
     p.gemeinsam.g_port = roh.port();
     p.verbinde();
-    p.a.g_darf_einstellen = 1;
-    p.gemeinsam.status_liste[2].Farbe = 0x0000FF;
+    login_angenommen(p.a, 0, 1);
+    StatusListe status = p.gemeinsam.status_liste;
+    status[2].Farbe = 0x0000FF;
+    p.a.verarbeite_antwort(baue_neue_farben(status));
+    p.ui.aufrufe.clear();
     auto f = neues_fenster();
     {
         Farbwahlen abgebrochen({false, 0});
@@ -233,7 +240,8 @@ TEST_F(Einstellungen, FarbeAusDemDialogGiltErstBeimSpeichern)
 
 TEST_F(Einstellungen, OhneVerbindungGiltEsNurHier)
 {
-    p.a.g_darf_einstellen = 1;
+    login_angenommen(p.a, 0, 1);
+    p.ui.aufrufe.clear();
     auto f = neues_fenster();
     f->status_text[4]->setText(QStringLiteral("Urlaub"));
     f->cmd_save_statusfarben->click();
@@ -248,18 +256,18 @@ TEST_F(Einstellungen, HandySeiteSchreibtDieOptionenUndLaesstDieMsnListe)
     RohServer roh;
     p.gemeinsam.g_port = roh.port();
     p.verbinde();
-    p.a.g_darf_einstellen = 1;
+    login_angenommen(p.a, 0, 1);
     auto f = neues_fenster();
     f->txt_msn[0]->setText(QStringLiteral("123980"));
     f->Check1[1]->setChecked(true);
     f->Check1[2]->setChecked(true);
     f->cmd_save_handy->click();
     EXPECT_EQ(roh.erwarte(QStringLiteral("NEUE_MSN")), "NEUE_MSN\t123980\t\t\t\t\t\t\t\t\t\t");
-    EXPECT_EQ(p.a.einstellungen.lese(ini::CAPI_AKTIV), "0");
-    EXPECT_EQ(p.a.einstellungen.lese(ini::CAPI_RUECKRUF), "1");
-    EXPECT_EQ(p.a.einstellungen.lese(ini::CAPI_DEBUG), "1");
-    EXPECT_EQ(p.a.einstellungen.capi_rueckruf(), 1);
-    EXPECT_EQ(p.a.einstellungen.capi_debug(), 1);
+    EXPECT_EQ(p.a.optionen().lese(ini::CAPI_AKTIV), "0");
+    EXPECT_EQ(p.a.optionen().lese(ini::CAPI_RUECKRUF), "1");
+    EXPECT_EQ(p.a.optionen().lese(ini::CAPI_DEBUG), "1");
+    EXPECT_EQ(p.a.optionen().capi_rueckruf(), 1);
+    EXPECT_EQ(p.a.optionen().capi_debug(), 1);
     EXPECT_TRUE(p.gemeinsam.msn_liste[0].isEmpty());  // it comes back from the server
 }
 
@@ -305,7 +313,9 @@ TEST_F(Einstellungen, HilfeNenntDenErstenStatus)
 {
     for (const QString& name : {QStringLiteral("Anwesend"), QString()}) {
         boxen.liste.clear();
-        p.gemeinsam.status_liste[0].Name = name;
+        StatusListe status = p.gemeinsam.status_liste;
+        status[0].Name = name;
+        p.a.verarbeite_antwort(baue_neue_farben(status));
         neues_fenster()->SonicClick1->click();
         ASSERT_EQ(boxen.liste.size(), 1u);
         const Meldung& b = boxen.liste[0];

@@ -38,8 +38,9 @@ struct Editor : testing::Test {
 TEST_F(Editor, ZeigtDenGewaehltenPlatzUndSchicktDieFelderInIhrerReihenfolge)
 {
     g_auswahl = 41;
-    MitarbeiterDaten& m = p.a.mitarbeiter_liste[41];
-    m = {"Meier", "Hans", "hmeier", "H. Meier", "Technik", 3, "Notiz", "Zeit", "0171", 0, 1, 2};
+    platz_geaendert(p.a, 41, [](MitarbeiterDaten& m) {
+        m = {"Meier", "Hans", "hmeier", "H. Meier", "Technik", 3, "Notiz", "Zeit", "0171", 0, 1, 2};
+    });
     auto f = neuer_editor();
     EXPECT_EQ(f->txt_Mitarbeiter[0]->text(), "41");
     EXPECT_TRUE(f->txt_Mitarbeiter[0]->isReadOnly());
@@ -58,7 +59,7 @@ TEST_F(Editor, ZeigtDenGewaehltenPlatzUndSchicktDieFelderInIhrerReihenfolge)
               "MITARBEITER_\u00C4NDERN\t41\tMeier\tHans\thmeier\tH. Meier\t0171\tTechnik\t1\t0\t1");
     EXPECT_FALSE(f->isVisible());
     // Nothing changes here before the server answers.
-    EXPECT_EQ(p.a.mitarbeiter_liste[41].ist_label, 0);
+    EXPECT_EQ(p.a.brett()[41].ist_label, 0);
 }
 
 TEST_F(Editor, LaengenUndReihenfolgeDerFelder)
@@ -109,13 +110,14 @@ protected:
     {
         Editor::SetUp();
         g_auswahl = 9;
-        MitarbeiterDaten& m = p.a.mitarbeiter_liste[9];
-        m.Nachname = gespeichert[0];
-        m.Vorname = gespeichert[1];
-        m.Login = gespeichert[2];
-        m.Anzeige = gespeichert[3];
-        m.Telefon = gespeichert[4];
-        m.Funktion = gespeichert[5];
+        platz_geaendert(p.a, 9, [this](MitarbeiterDaten& m) {
+            m.Nachname = gespeichert[0];
+            m.Vorname = gespeichert[1];
+            m.Login = gespeichert[2];
+            m.Anzeige = gespeichert[3];
+            m.Telefon = gespeichert[4];
+            m.Funktion = gespeichert[5];
+        });
     }
     // The six texts of the next MITARBEITER_ÄNDERN.
     QStringList gesendet()
@@ -169,7 +171,7 @@ TEST_F(Editor, AbbruchSchicktNichts)
     f->txt_Mitarbeiter[1]->setText("Neu");
     f->cmd_abbruch->click();
     EXPECT_FALSE(f->isVisible());
-    EXPECT_TRUE(p.a.mitarbeiter_liste[0].Nachname.isEmpty());
+    EXPECT_TRUE(p.a.brett()[0].Nachname.isEmpty());
     p.a.Client_SendMessage(QStringLiteral("PROBE"));
     roh.erwarte(QStringLiteral("PROBE"));
     EXPECT_EQ(roh.empfangen.size(), 2);  // HIER_MEIN_NAME and the probe
@@ -192,8 +194,8 @@ TEST(EditorAmServer, GeaenderterPlatzErscheintAufDemAnderenBrett)
     // A marker typed into the login would have cut the request: it is dropped.
     f.txt_Mitarbeiter[3]->insert(QStringLiteral("schulz\x05"));
     f.cmd_save_mitarbeiter_Click();
-    ASSERT_TRUE(warte_bis([&] { return dort.a.mitarbeiter_liste[12].Anzeige == QStringLiteral("Schulz"); }));
-    EXPECT_EQ(dort.a.mitarbeiter_liste[12].Login, "schulz");
+    ASSERT_TRUE(warte_bis([&] { return dort.a.brett()[12].Anzeige == QStringLiteral("Schulz"); }));
+    EXPECT_EQ(dort.a.brett()[12].Login, "schulz");
     EXPECT_TRUE(dort.ui.aufrufe.contains("baue_tabelle"));
     EXPECT_EQ(u.server->brett()[12].Login, "schulz");
 }

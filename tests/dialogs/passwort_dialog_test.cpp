@@ -32,8 +32,9 @@ TEST_P(Passwort, PrueftAltesUndNeuesMitGrossUndKlein)
     RohServer roh;
     Station p(roh.port());
     p.verbinde();
-    p.a.g_passwort = QStringLiteral("Alt");
-    p.a.g_benutzer_nr = 7;
+    p.ui.login_text = QStringLiteral("hans");
+    p.a.melde_an(p.ui.login_text, QStringLiteral("Alt"), false);
+    login_angenommen(p.a, 0, 0, 7);
     Form5 f(p.a, boxen.dienst);
     f.show();
     EXPECT_EQ(f.txt_pw_alt->echoMode(), QLineEdit::Password);
@@ -48,7 +49,7 @@ TEST_P(Passwort, PrueftAltesUndNeuesMitGrossUndKlein)
     const QStringList pw = roh.empfangen.filter(QRegularExpression(QStringLiteral("^PW_NEU")));
     EXPECT_EQ(pw, fall.gesendet.isEmpty() ? QStringList{} : QStringList{fall.gesendet});
     // The remembered password changes only with the server's answer.
-    EXPECT_EQ(p.a.g_passwort, "Alt");
+    EXPECT_EQ(p.a.passwort(), "Alt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Passwort, testing::Values(
@@ -91,7 +92,7 @@ struct PasswortAmServer : testing::Test {
         p = std::make_unique<Station>(port);
         p->verbinde();
         p->anmelden(QStringLiteral("anna"), QStringLiteral("alt"));
-        ASSERT_EQ(p->a.g_benutzer_nr, 4);
+        ASSERT_EQ(p->a.benutzer_nr(), 4);
     }
     // The answer to a login with this password on a new connection.
     QString login_mit(const QString& passwort)
@@ -109,7 +110,7 @@ TEST_F(PasswortAmServer, NeuesPasswortGiltBeimNaechstenAnmelden)
     f.txt_pw_neu[0]->setText("neu");
     f.txt_pw_neu[1]->setText("neu");
     f.cmd_save_mitarbeiter_Click();
-    ASSERT_TRUE(warte_bis([&] { return p->a.g_passwort == QStringLiteral("neu"); }));
+    ASSERT_TRUE(warte_bis([&] { return p->a.passwort() == QStringLiteral("neu"); }));
 
     EXPECT_TRUE(login_mit("alt").startsWith("LOGIN_STATUS\t2\t"));
     EXPECT_TRUE(login_mit("neu").startsWith("LOGIN_STATUS\t0\t"));
@@ -126,7 +127,7 @@ TEST_F(PasswortAmServer, EingefuegtesPasswortGiltGanz)
     f.txt_pw_neu[0]->paste();
     f.txt_pw_neu[1]->paste();
     f.cmd_save_mitarbeiter_Click();
-    ASSERT_TRUE(warte_bis([&] { return p->a.g_passwort == neu; }));
+    ASSERT_TRUE(warte_bis([&] { return p->a.passwort() == neu; }));
     EXPECT_TRUE(login_mit(neu).startsWith("LOGIN_STATUS\t0\t"));
 }
 

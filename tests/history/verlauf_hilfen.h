@@ -5,6 +5,7 @@
 
 #include "client/arbeitsplatz.h"
 #include "client/aufzeichnung.h"
+#include "client/vom_server.h"
 #include "history/form6.h"
 #include "history/zeitplan.h"
 #include "test_hilfen.h"
@@ -47,15 +48,17 @@ class VerlaufTest : public testing::Test {
 protected:
     VerlaufTest()
     {
+        StatusListe status;
         for (int i = 0; i < ANZ_STATUS; ++i)
-            g.status_liste[i].Farbe = farbe_von(i);
-        client.uhr.jetzt = [this] { return jetzt; };
+            status[i].Farbe = farbe_von(i);
+        client.verarbeite_antwort(baue_neue_farben(status));
+        client.zeitgeber().jetzt = [this] { return jetzt; };
         dienst.setze_anzeige([this](const QString& text, MeldungsSymbol) { meldungen << text; });
     }
 
     void verbinde()
     {
-        client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
+        client.optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
         g.g_port = roh.port();
         client.pruefe_verbindung();
         ASSERT_EQ(client.winsock_zustand(), sckConnected);
@@ -71,11 +74,13 @@ protected:
         return roh.empfangen.mid(von, roh.gelesen - von - 1);
     }
 
+    // The board from the server: these places.
     void setze_plaetze(const QStringList& namen)
     {
+        std::vector<MitarbeiterDaten> brett(namen.size());
         for (qsizetype i = 0; i < namen.size(); ++i)
-            client.mitarbeiter_liste[i].Anzeige = namen[i];
-        client.anz_mitarbeiter = int16_t(namen.size());
+            brett[i].Anzeige = namen[i];
+        brett_vom_server(client, brett);
     }
 
     RohServer roh;

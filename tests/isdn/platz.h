@@ -2,13 +2,11 @@
 // messages built by hand.
 #pragma once
 
-#include "client/arbeitsplatz.h"
-#include "client/aufzeichnung.h"
+#include "client/station.h"
 #include "isdn/capi_monitor.h"
 #include "isdn/vermittlung.h"
 #include "test_hilfen.h"
 
-#include <QTemporaryDir>
 #include <memory>
 
 using sim::bytes;
@@ -43,10 +41,10 @@ inline QByteArray connect_resp(int nummer, uint32_t plci)
 
 // One workstation with a monitor on a simulated exchange, its clock and wait in the test's hands.
 struct Platz {
-    QTemporaryDir ordner;
-    Gemeinsam gemeinsam;
-    Aufzeichnung ui;
-    Arbeitsplatz client{gemeinsam, ui, ui};
+    Station station;
+    Gemeinsam& gemeinsam = station.gemeinsam;
+    Aufzeichnung& ui = station.ui;
+    Arbeitsplatz& client = station.a;
     CapiMonitor isdn{client};
     Vermittlung* vst = nullptr;
     QStringList zeilen;  // the incoming-call list, newest first
@@ -54,30 +52,28 @@ struct Platz {
 
     Platz()
     {
-        gemeinsam.programm_ordner = ordner.path();
-        client.einstellungen.setze_ordner(ordner.path());
         auto v = std::make_unique<Vermittlung>();
         vst = v.get();
         vst->uhr = [this] { return uhr; };
         isdn.capi = std::move(v);
         isdn.zeige_zeile = [this](const QString& z) { zeilen.prepend(z); };
-        client.uhr.jetzt = [this] { return uhr; };
+        client.zeitgeber().jetzt = [this] { return uhr; };
     }
 
     // The clock moves on; a step whose time has come runs.
     void vergehen(int ms)
     {
         uhr = uhr.addMSecs(ms);
-        emit client.uhr.gestellt();
+        emit client.zeitgeber().gestellt();
     }
 
-    void rueckruf_an() { client.einstellungen.speichere_isdn(client.einstellungen.capi_aktiv(), 1, 0); }
+    void rueckruf_an() { client.optionen().speichere_isdn(client.optionen().capi_aktiv(), 1, 0); }
 
     // The watchdog runs the monitor, as the program wires it.
     void im_waechter()
     {
-        client.einstellungen.setze_capi_aktiv(1);
-        client.capi_hole_nachricht = [this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); };
+        client.optionen().setze_capi_aktiv(1);
+        client.setze_capi_hole_nachricht([this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); });
     }
 
     // Registered, the LISTEN_REQ left out of what was sent.

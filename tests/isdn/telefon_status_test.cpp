@@ -1,5 +1,6 @@
 // The telephone status: which calls set which status, the call-back's request,
 // and a call that reaches a second workstation through a real server.
+#include "client/vom_server.h"
 #include "common/farbe.h"
 #include "common/nachrichten.h"
 #include "isdn/platz.h"
@@ -17,10 +18,8 @@ struct AmServer : Platz {
 
     AmServer()
     {
-        client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
         gemeinsam.g_port = roh.port();
-        client.pruefe_verbindung();
-        EXPECT_EQ(client.winsock_zustand(), sckConnected);
+        station.verbinde();
         EXPECT_FALSE(roh.erwarte(QStringLiteral("HIER_MEIN_NAME")).isEmpty());
     }
 
@@ -34,17 +33,19 @@ struct AmServer : Platz {
     }
 };
 
-// Places 12 and 57 share a number, place 80 lies beyond the board received;
-// MSN 3 and 7 are the same number, MSN 5 is empty.
-void richte_ein(Arbeitsplatz& a)
+// What the server sent: places 12 and 57 share a number, place 80 lies beyond
+// the board of 80 places (none without mit_brett); MSN 3 and 7 are the same
+// number, MSN 5 is empty.
+void richte_ein(Arbeitsplatz& a, bool mit_brett = true)
 {
-    a.anz_mitarbeiter = 80;
-    a.mitarbeiter_liste[4].Telefon = QStringLiteral("0891234");
-    a.mitarbeiter_liste[12].Telefon = QStringLiteral("0301234567");
-    a.mitarbeiter_liste[57].Telefon = QStringLiteral("0301234567");
-    a.mitarbeiter_liste[63].Telefon = QStringLiteral("Zentrale");
-    a.mitarbeiter_liste[80].Telefon = QStringLiteral("0401111");
-    a.gemeinsam.msn_liste = {"4710", "4711", "4712", "4713", "4714", "", "4716", "4713", "4718", "4719"};
+    const std::pair<int, QString> nummern[] = {{4, QStringLiteral("0891234")},  {12, QStringLiteral("0301234567")},
+                                               {57, QStringLiteral("0301234567")}, {63, QStringLiteral("Zentrale")},
+                                               {80, QStringLiteral("0401111")}};
+    for (const auto& [k, nummer] : nummern)
+        platz_geaendert(a, k, [&](MitarbeiterDaten& m) { m.Telefon = nummer; });
+    if (mit_brett)
+        brett_vom_server(a, std::span(a.brett()).first(80));
+    a.verarbeite_antwort(baue_neue_msn({"4710", "4711", "4712", "4713", "4714", "", "4716", "4713", "4718", "4719"}));
 }
 
 struct Statusfall {
@@ -101,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Telefon, testing::Values(
 TEST(Telefon, OhneBrettKeinStatusUndKeinRueckruf)
 {
     AmServer p;
-    richte_ein(p.client);
-    p.client.anz_mitarbeiter = 0;
+    richte_ein(p.client, false);
     p.rueckruf_an();
     p.isdn.setze_status_per_telefon(QStringLiteral("0891234"), QStringLiteral("4712"));
     EXPECT_TRUE(p.gesendet().isEmpty());
@@ -194,20 +194,19 @@ TEST(Rueckruf, WartezeitIstEinSchrittDerEreignisschleife)
     p.anmelden();
     p.rueckruf_an();
     p.im_waechter();
-    p.client.verbinde_aktiv = 1;  // not connected: the status goes nowhere, the call-back still comes
+    // Nobody answers at the address: the status goes nowhere, the call-back still comes.
+    p.client.optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
     const QDateTime anruf = p.uhr;
     p.vst->warteschlange.push_back(connect_ind(0x44, 0x0301, gerufen("4712") + anrufer(0x21, 0x80, "891234") + REST));
     p.client.pruefe_verbindung();
     EXPECT_EQ(p.letzte_zeile(), QStringLiteral("W\u00E4hle 089123400000\t MSN=4712"));
     EXPECT_TRUE(p.vst->gesendet.isEmpty());
-    EXPECT_EQ(p.client.timer_aktiv, 1);
+    EXPECT_TRUE(p.client.waechter_im_lauf());
     EXPECT_TRUE(p.ui.capi_farben.isEmpty());
 
     // Its ticks poll nothing and look at no connection.
     p.vst->warteschlange.push_back(sim::nachricht(ID, 0x04, 0x82, 9, le32(0x0301) + le16(0x3490)));
     const qsizetype farben = p.ui.server_farben.size();
-    p.client.verbinde_aktiv = 0;
-    p.client.letzter_lauf = 0;
     p.client.timer_tick();
     EXPECT_EQ(p.vst->abrufe, 1);
     EXPECT_EQ(p.ui.server_farben.size(), farben);
@@ -228,11 +227,10 @@ TEST(Rueckruf, WartezeitIstEinSchrittDerEreignisschleife)
     EXPECT_EQ(anruf.msecsTo(p.vst->gesendet[0].zeit), 10000);
     EXPECT_EQ(hex(bei_offenem_fenster[1]), hex(alert_req(0x0301)));
     EXPECT_EQ(hex(bei_offenem_fenster[2]), hex(connect_resp(0x44, 0x0301)));
-    EXPECT_EQ(p.client.timer_aktiv, 0);
+    EXPECT_FALSE(p.client.waechter_im_lauf());
     EXPECT_EQ(p.ui.capi_farben, QList<int32_t>{FARBE_GRUEN});
 
     // The next run polls again.
-    p.client.verbinde_aktiv = 1;
     p.client.pruefe_verbindung();
     EXPECT_EQ(p.vst->abrufe, 2);
     EXPECT_EQ(p.letzte_zeile(), QStringLiteral("Rufbehandlung: Anrufer hat aufgelegt"));
@@ -319,15 +317,13 @@ TEST(Rueckruf, AbgewiesenOderAbgelehntWirdNichtBeendet)
     }
 }
 
-// A workstation at the real server, logged in as the administrator.
+// A workstation at the real server, logged in as the administrator (the new
+// database's empty password).
 void als_admin_am_server(Platz& p, uint16_t port)
 {
-    p.client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
     p.gemeinsam.g_port = port;
-    p.client.pruefe_verbindung();
-    ASSERT_EQ(p.client.winsock_zustand(), sckConnected);
-    p.client.Client_SendMessage(::nachricht(QStringLiteral("LOGIN"), {QString(), QString(), QStringLiteral("1")}));
-    ASSERT_TRUE(warte_bis([&] { return p.ui.anzahl(QStringLiteral("login_angenommen")) > 0; }));
+    p.station.verbinde();
+    p.station.anmelden({}, {}, true);
 }
 
 TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
@@ -335,22 +331,20 @@ TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
     ServerUmgebung u;
     Platz isdn_platz;  // the workstation with the ISDN card
     Platz andere;
-    isdn_platz.client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
     isdn_platz.gemeinsam.g_port = u.port();
-    isdn_platz.client.pruefe_verbindung();
-    ASSERT_EQ(isdn_platz.client.winsock_zustand(), sckConnected);
+    isdn_platz.station.verbinde();
 
     // The administrator at the other workstation stores a number with place 5 and the MSNs.
     als_admin_am_server(andere, u.port());
     andere.client.Client_SendMessage(QStringLiteral("MITARBEITER_\u00C4NDERN\t5\tMeier\tAnna\tanna\tAnna M.\t0301234567\tVertrieb\t0\t0\t0"));
     andere.client.Client_SendMessage(QStringLiteral("NEUE_MSN\t4710\t4711\t4712\t4713\t4714\t4715\t4716\t4717\t4718\t4719"));
     ASSERT_TRUE(warte_bis([&] { return isdn_platz.gemeinsam.msn_liste[3] == QStringLiteral("4713"); }));
-    ASSERT_TRUE(warte_bis([&] { return andere.client.mitarbeiter_liste[5].Telefon == QStringLiteral("0301234567"); }));
+    ASSERT_TRUE(warte_bis([&] { return andere.client.brett()[5].Telefon == QStringLiteral("0301234567"); }));
 
     // The board reaches the ISDN workstation with its login.
     als_admin_am_server(isdn_platz, u.port());
-    ASSERT_GE(isdn_platz.client.anz_mitarbeiter, 6);
-    ASSERT_EQ(isdn_platz.client.mitarbeiter_liste[5].Telefon, QStringLiteral("0301234567"));
+    ASSERT_GE(isdn_platz.client.anzahl_mitarbeiter(), 6);
+    ASSERT_EQ(isdn_platz.client.brett()[5].Telefon, QStringLiteral("0301234567"));
 
     // The watchdog's run fetches the call: a national number without its zero, to MSN 3.
     isdn_platz.anmelden();
@@ -360,8 +354,8 @@ TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
         connect_ind(0x21, 0x0101, gerufen("4713") + anrufer(0x21, 0x80, "301234567") + REST));
     isdn_platz.client.pruefe_verbindung();
 
-    ASSERT_TRUE(warte_bis([&] { return andere.client.mitarbeiter_liste[5].Status == 3; }));
-    EXPECT_EQ(andere.client.mitarbeiter_liste[5].Notiz, QStringLiteral("per Telefon"));
+    ASSERT_TRUE(warte_bis([&] { return andere.client.brett()[5].Status == 3; }));
+    EXPECT_EQ(andere.client.brett()[5].Notiz, QStringLiteral("per Telefon"));
     EXPECT_EQ(andere.ui.anzahl(QStringLiteral("zeichne_zelle 5")), 1);
     isdn_platz.vergehen(10000);
 
@@ -408,7 +402,7 @@ TEST(EndeZuEnde, ServerAntwortetWaehrendDerRueckrufWartet)
         ASSERT_TRUE(andere.erwarte(QStringLiteral("NEUER_STATUS")).endsWith(info));
     }
     EXPECT_TRUE(isdn_platz.vst->gesendet.isEmpty());
-    EXPECT_EQ(isdn_platz.client.timer_aktiv, 1);
+    EXPECT_TRUE(isdn_platz.client.waechter_im_lauf());
 
     isdn_platz.vergehen(10000);
     ASSERT_EQ(isdn_platz.vst->gesendet.size(), 3);

@@ -81,9 +81,10 @@ TEST_F(Ansicht, AnzahllistenZeigenAlleEintraege)
 TEST_F(Ansicht, SeiteMitDenPfeiltastenGewaehlt)
 {
     lade();
+    std::vector<MitarbeiterDaten> brett(40);
     for (int i = 0; i < 40; ++i)
-        f->client.mitarbeiter_liste[i].Anzeige = "P" + QString::number(i);
-    f->baue_tabelle();
+        brett[i].Anzeige = "P" + QString::number(i);
+    brett_vom_server(f->client, brett);
     klicke_eintrag(f->List1, 2);
     EXPECT_EQ(f->brettansicht().g_seite, 2);
     EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P20"));

@@ -35,12 +35,12 @@ protected:
         ASSERT_TRUE(f->Frame3->isVisible());
 
         // 2 columns x 5 rows: place 0 top left, 1 beside it, 2 and 3 in row 2.
-        auto& m = f->client.mitarbeiter_liste;
+        std::vector<MitarbeiterDaten> m(4);
         m[0] = {.Nachname = "Meier", .Vorname = "Hans", .Anzeige = "Meier", .Funktion = "Technik",
                 .Notiz = "im Haus", .Zeit = "01.02.2026 08:15"};
         m[2] = {.Anzeige = "Vertrieb", .ist_label = 1};
         m[3] = {.Anzeige = "Schulz"};
-        f->baue_tabelle();
+        brett_vom_server(f->client, m);
         f->grid_Mitarbeiter_MouseDown(5, 2, 4);  // a middle click selects place 9
     }
 
@@ -109,7 +109,7 @@ class Maus : public Brett, public testing::WithParamInterface<Mausfall> {};
 TEST_P(Maus, WaehltZiehtKopiertUndSetztStatus)
 {
     const Mausfall& fall = GetParam();
-    f->client.g_darf_einstellen = fall.einstellen;
+    login_angenommen(f->client, 1, fall.einstellen);
     for (const Schritt& s : fall.schritte)
         s(*f);
     EXPECT_EQ(gesendet_ohne_zeit(), fall.gesendet);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Spalten, Menue, testing::Values(
 
 TEST_F(Brett, InfoleisteZeigtDenLosgelassenenPlatz)
 {
-    f->client.g_darf_einstellen = 0;
+    login_angenommen(f->client, 1, 0);
     f->List_spalten->show();
     f->grid_Mitarbeiter_MouseUp(1, 1);
     EXPECT_EQ(f->label_tooltip[0]->text(), QString("Technik\r\nHans Meier"));
@@ -249,7 +249,7 @@ TEST_F(Brett, ZiehenAbgebrochenTauschtNichts)
 TEST_F(Brett, KnoepfeDerSeiteOhneEinstellrecht)
 {
     f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t0\tMeier\t\t0\t1\t");
-    ASSERT_EQ(f->client.g_benutzer_nr, 1);
+    ASSERT_EQ(f->client.benutzer_nr(), 1);
     f->SonicClick2->click();
     ASSERT_TRUE(f->frame_status->isVisible());
     for (int n : {0, 1, 3, 4})

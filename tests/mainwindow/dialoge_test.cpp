@@ -117,14 +117,14 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
     });
     f->client.pruefe_verbindung();
     EXPECT_TRUE(f->programm.lokaler_server_laeuft());
-    EXPECT_EQ(f->client.einstellungen.server_ip(), "localhost");
+    EXPECT_EQ(f->client.optionen().server_ip(), "localhost");
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
 }
 
 TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
 {
     auto f = neues_fenster();
-    f->client.g_darf_einstellen = 1;
+    login_angenommen(f->client, 1, 1);
     EXPECT_TRUE(f->label_capi->isHidden());
     bei_naechstem_fenster([](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
@@ -135,8 +135,8 @@ TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
         form2->close();
     });
     f->cmd_settings->click();
-    EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 1);
-    EXPECT_EQ(f->client.einstellungen.capi_debug(), 1);
+    EXPECT_EQ(f->client.optionen().capi_aktiv(), 1);
+    EXPECT_EQ(f->client.optionen().capi_debug(), 1);
     EXPECT_FALSE(f->label_capi->isHidden());
     EXPECT_FALSE(f->grid_Debug->isHidden());
     EXPECT_EQ(lies_ini(ini::CAPI_AKTIV), "1");
@@ -153,15 +153,21 @@ class ObjektDaten : public FensterTest, public testing::WithParamInterface<Edito
 TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
 {
     auto f = neues_fenster();
-    f->client.g_darf_einstellen = 1;
+    login_angenommen(f->client, 1, 1);
     f->grid_Mitarbeiter_MouseDown(2, 2, 4);  // a middle click selects place 3
-    f->client.g_darf_einstellen = GetParam().einstellen;
-    f->client.mitarbeiter_liste[3].Anzeige = QStringLiteral("Meier");
+    login_angenommen(f->client, 1, GetParam().einstellen);
+    platz_geaendert(f->client, 3, [](MitarbeiterDaten& m) { m.Anzeige = QStringLiteral("Meier"); });
     int32_t editiert = -1;
     if (GetParam().offen)
         bei_naechstem_fenster([&](QDialog* d) {
             editiert = qobject_cast<Form4*>(d)->txt_Mitarbeiter[0]->text().toInt();
-            f->client.mitarbeiter_liste[3].Anzeige = QStringLiteral("Schulz");
+            // A board that breaks off at place 4's status: places 0 to 3 are
+            // taken into the copy, and nothing is drawn for it.
+            std::vector<MitarbeiterDaten> brett(f->client.brett().begin(), f->client.brett().begin() + 5);
+            brett[3].Anzeige = QStringLiteral("Schulz");
+            QStringList felder = baue_alle_mitarbeiter(4, brett).split(u'\t');
+            felder[2 + 12 * 4 + 4] = QStringLiteral("99999");
+            f->client.verarbeite_antwort(felder.join(u'\t'));
             d->close();
         });
     f->copy_paste[3]->click();

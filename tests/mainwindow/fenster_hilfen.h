@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/ini_datei.h"
+#include "client/vom_server.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "meldungen.h"
@@ -87,7 +88,7 @@ class FensterTest : public testing::Test, public Programmordner {};
 // The watchdog's run against a server on this port.
 inline void verbinde(Form1& f, uint16_t port, const QString& ip = QStringLiteral("127.0.0.1"))
 {
-    f.client.einstellungen.setze_server_ip(ip);
+    f.client.optionen().setze_server_ip(ip);
     f.gemeinsam.g_port = port;
     f.client.pruefe_verbindung();
     ASSERT_EQ(f.client.winsock_zustand(), sckConnected);

@@ -205,7 +205,7 @@ TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
     EXPECT_EQ(f->grid_verlauf->height(), 285);
 
     // Switched on in the settings window: at once when it closes.
-    f->client.einstellungen.setze_capi_debug(1);
+    f->client.optionen().setze_capi_debug(1);
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     // d = 4920 - 480 - 160 = 4280: 2140 each, less the gap of 40.
     EXPECT_EQ(f->grid_verlauf->geometry(), QRect(8, 32, 249, 2140 / 15));
@@ -224,7 +224,7 @@ TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
     EXPECT_EQ(spaltentitel(f->grid_Debug), (QStringList{"Zeit", "Capi Inhalt"}));
     EXPECT_EQ(f->grid_verlauf->height(), 2140 / 15);
 
-    f->client.einstellungen.setze_capi_debug(0);
+    f->client.optionen().setze_capi_debug(0);
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     EXPECT_TRUE(f->grid_Debug->isHidden());
     EXPECT_EQ(f->grid_verlauf->height(), 285);
@@ -232,7 +232,7 @@ TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
 
 TEST_F(Fenster, IsdnProtokollBeiZuKleinemVerlaufsbereich)
 {
-    f->client.einstellungen.setze_capi_debug(1);
+    f->client.optionen().setze_capi_debug(1);
     zeige(*f, 1055, 742);
     const QRect debug = f->grid_Debug->geometry();
     // Client height 6885: history panel 685 (45 px, 675), d = 35; the list gets
@@ -253,7 +253,7 @@ TEST_F(Fenster, AnzeigenFolgenDenEinstellungen)
     zeige(*f, 1055, 742);
     EXPECT_TRUE(f->label_capi->isHidden());
     EXPECT_EQ(f->label_server->geometry(), QRect(104, 8, 65, 33));
-    f->client.einstellungen.setze_capi_aktiv(1);
+    f->client.optionen().setze_capi_aktiv(1);
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
     EXPECT_TRUE(f->label_capi->isVisible());
     EXPECT_EQ(f->label_capi->geometry(), QRect(104, 24, 65, 17));

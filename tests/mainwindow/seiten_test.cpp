@@ -113,9 +113,8 @@ TEST_F(Seiten, ZweiteSeiteBeiSiebenMalFuenfunddreissig)
     setze_ini(ini::ANZ_SPALTEN, "-1");
     setze_ini(ini::ANZ_ZEILEN, "-1");
     lade();
-    f->client.mitarbeiter_liste[244].Anzeige = "P244";
-    f->client.mitarbeiter_liste[245].Anzeige = "P245";
-    f->baue_tabelle();
+    platz_geaendert(f->client, 244, [](MitarbeiterDaten& m) { m.Anzeige = "P244"; });
+    platz_geaendert(f->client, 245, [](MitarbeiterDaten& m) { m.Anzeige = "P245"; });
     EXPECT_EQ(f->grid_Mitarbeiter->text(35, 7), QString("P244"));
     ASSERT_EQ(f->List1->item(1)->text(), QString("> 245"));
     klicke_eintrag(f->List1, 1);
@@ -246,7 +245,7 @@ TEST_F(Zellen, EinzelneZelleAufUndNebenDerSeite)
     const QStringList vorher = bild();
     f->client.verarbeite_antwort("NEUER_STATUS\t12\t9\t02.02.2026 09:02\tdraussen");
     EXPECT_EQ(bild(), vorher);
-    EXPECT_EQ(f->client.mitarbeiter_liste[12].Status, 9);
+    EXPECT_EQ(f->client.brett()[12].Status, 9);
     f->List1_Click(1);
     EXPECT_EQ(g->text(2, 1), QString("P12"));
     EXPECT_EQ(g->hintergrund(2, 1), farbe[9]);

@@ -38,7 +38,7 @@ class Start : public FensterTest {};
 TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
 {
     auto f = neues_fenster();
-    EXPECT_TRUE(f->client.einstellungen.server_ip().isEmpty());
+    EXPECT_TRUE(f->client.optionen().server_ip().isEmpty());
     EXPECT_FALSE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->programm.form3, nullptr);
     EXPECT_EQ(f->brettansicht().g_anz_spalten, 2);
@@ -58,9 +58,9 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(seiten[1], QString("> 10"));
     EXPECT_EQ(seiten.last(), QString("> 7990"));
 
-    EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 0);
-    EXPECT_EQ(f->client.einstellungen.capi_rueckruf(), 0);
-    EXPECT_EQ(f->client.einstellungen.capi_debug(), 0);
+    EXPECT_EQ(f->client.optionen().capi_aktiv(), 0);
+    EXPECT_EQ(f->client.optionen().capi_rueckruf(), 0);
+    EXPECT_EQ(f->client.optionen().capi_debug(), 0);
     EXPECT_TRUE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
     EXPECT_TRUE(meldungen.liste.empty());
@@ -102,7 +102,8 @@ TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
     f->Form_QueryUnload();
     // Even with the end flag cleared and a run due, no tick comes any more.
     f->gemeinsam.g_ende = 0;
-    f->client.letzter_lauf = 0;
+    const QDateTime faellig = QDateTime::currentDateTime().addSecs(2);
+    f->client.zeitgeber().jetzt = [faellig] { return faellig; };
     meldungen.liste.clear();
     pumpe_fuer(50);
     EXPECT_TRUE(meldungen.liste.empty());
@@ -119,10 +120,10 @@ TEST_P(Rolle, NurDieEinsMachtDenServer)
     f->show();
     EXPECT_EQ(f->programm.lokaler_server_laeuft(), GetParam().server);
     if (!GetParam().server) {
-        EXPECT_EQ(f->client.einstellungen.server_ip(), QString("10.1.2.3"));
+        EXPECT_EQ(f->client.optionen().server_ip(), QString("10.1.2.3"));
         return;
     }
-    EXPECT_EQ(f->client.einstellungen.server_ip(), QString("localhost"));
+    EXPECT_EQ(f->client.optionen().server_ip(), QString("localhost"));
     ASSERT_NE(f->programm.form3->port(), 0);
     Gegenstelle peer(f->programm.form3->port());
     EXPECT_FALSE(peer.erwarte("NEUE_MSN").isEmpty());
@@ -160,9 +161,9 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     auto f = neues_fenster();
     const QString pfad = ordner.filePath("capi2032.dll");
     EXPECT_EQ(meldungen.liste, (std::vector<Meldung>{{"Capi nicht vorhanden\t" + pfad, MeldungsSymbol::keins}}));
-    EXPECT_EQ(f->client.einstellungen.capi_aktiv(), 1);
-    EXPECT_EQ(f->client.einstellungen.capi_rueckruf(), 1);
-    EXPECT_EQ(f->client.einstellungen.capi_debug(), 1);
+    EXPECT_EQ(f->client.optionen().capi_aktiv(), 1);
+    EXPECT_EQ(f->client.optionen().capi_rueckruf(), 1);
+    EXPECT_EQ(f->client.optionen().capi_debug(), 1);
     EXPECT_FALSE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
 
@@ -194,7 +195,7 @@ TEST_F(Start, IsdnMitBibliothekMeldetSichAnUndAmEndeAb)
 
     // Each watchdog run fetches one message; the incoming-call list shows the newest first.
     // A server address where nobody listens: no first-run prompt.
-    f->client.einstellungen.setze_server_ip(QStringLiteral("127.0.0.1"));
+    f->client.optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
     f->gemeinsam.g_port = 1;
     vst->warteschlange = {
         sim::nachricht(7, 0x05, 0x81, 1, sim::le32(1) + sim::le16(0)),
@@ -220,6 +221,8 @@ struct MitRueckruf : FensterTest {
     {
         setze_ini(ini::CAPI_AKTIV, "1");
         setze_ini(ini::CAPI_RUECKRUF, "1");
+        // Nobody answers at the address: the status goes nowhere, the call-back still comes.
+        setze_ini(ini::SERVER_IP, "127.0.0.1");
         capi_laden = [&](const QString&) {
             auto v = std::make_unique<Vermittlung>();
             vst = v.get();
@@ -227,11 +230,12 @@ struct MitRueckruf : FensterTest {
         };
         f = neues_fenster();
         ASSERT_NE(vst, nullptr);
-        f->client.uhr.jetzt = [this] { return uhr; };
-        f->client.verbinde_aktiv = 1;  // no server: the status goes nowhere, the call-back still comes
-        f->client.anz_mitarbeiter = 5;
-        f->client.mitarbeiter_liste[4].Telefon = QStringLiteral("0891234");
-        f->gemeinsam.msn_liste[2] = QStringLiteral("4712");
+        f->client.zeitgeber().jetzt = [this] { return uhr; };
+        platz_geaendert(f->client, 4, [](MitarbeiterDaten& m) { m.Telefon = QStringLiteral("0891234"); });
+        brett_vom_server(f->client, std::span(f->client.brett()).first(5));
+        MsnListe msn;
+        msn[2] = QStringLiteral("4712");
+        f->client.verarbeite_antwort(baue_neue_msn(msn));
         vst->warteschlange.push_back(sim::nachricht(7, 0x02, 0x82, 3, sim::le32(0x101) + sim::le16(1)
                                      + sim::bytes({5, 0x81, '4', '7', '1', '2', 8, 0x21, 0x80, '8', '9', '1', '2', '3', '4', 0, 0})));
         vst->gesendet.clear();
@@ -239,7 +243,7 @@ struct MitRueckruf : FensterTest {
     void vergehen(int s)
     {
         uhr = uhr.addSecs(s);
-        emit f->client.uhr.gestellt();
+        emit f->client.zeitgeber().gestellt();
     }
     QStringList arten() const
     {
@@ -267,7 +271,7 @@ TEST_F(MitRueckruf, ProgrammendeWaehrendDerWartezeitWaehltNicht)
 // "Quittung durch Rückruf" switched off and saved counts at once, the settings window still open.
 TEST_F(MitRueckruf, AbgeschaltetBeimSpeichernRuftNichtMehrZurueck)
 {
-    f->client.g_darf_einstellen = 1;
+    login_angenommen(f->client, 1, 1);
     QStringList bei_offenem_fenster;
     bei_naechstem_fenster([&](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
@@ -490,8 +494,8 @@ TEST_P(Anmelden, SchicktWasGetipptIstBeiJedemKlick)
     f->cmd_anmelden->click();
     f->cmd_anmelden->click();
     EXPECT_EQ(gesendet(*f, roh), (QStringList{fall.erwartet, fall.erwartet}));
-    EXPECT_EQ(f->client.g_login_name, fall.login);
-    EXPECT_EQ(f->client.g_passwort, fall.passwort);
+    EXPECT_EQ(f->client.login_name(), fall.login);
+    EXPECT_EQ(f->client.passwort(), fall.passwort);
     // Nothing changes before the answer.
     EXPECT_TRUE(f->frame_anmeldung->isVisible());
     EXPECT_TRUE(f->cmd_anmelden->isVisible());
@@ -508,8 +512,8 @@ TEST_F(Anmeldung, OhneVerbindungMerktSieSichDieEingabe)
     f->txt_login->setText("meier");
     f->txt_Passwort->setText("geheim");
     f->cmd_anmelden->click();
-    EXPECT_EQ(f->client.g_login_name, QString("meier"));
-    EXPECT_EQ(f->client.g_passwort, QString("geheim"));
+    EXPECT_EQ(f->client.login_name(), QString("meier"));
+    EXPECT_EQ(f->client.passwort(), QString("geheim"));
     EXPECT_TRUE(meldungen.liste.empty());
 }
 
@@ -525,8 +529,8 @@ protected:
         f.txt_Passwort->clear();
         f.cmd_anmelden->click();
         ASSERT_TRUE(warte_bis([&] { return f.frame_anmeldung->isHidden(); }));
-        EXPECT_EQ(f.client.g_darf_fremdsehen, 1);
-        EXPECT_EQ(f.client.g_darf_einstellen, 1);
+        EXPECT_EQ(f.client.darf_fremdsehen(), 1);
+        EXPECT_EQ(f.client.darf_einstellen(), 1);
     }
 
     // A status set in the cell menu of one window.
@@ -549,8 +553,8 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     a->show();
     b->show();
     ASSERT_TRUE(a->programm.lokaler_server_laeuft());
-    EXPECT_EQ(a->client.einstellungen.server_ip(), QString("localhost"));
-    EXPECT_EQ(b->client.einstellungen.server_ip(), QString("127.0.0.1"));
+    EXPECT_EQ(a->client.optionen().server_ip(), QString("localhost"));
+    EXPECT_EQ(b->client.optionen().server_ip(), QString("127.0.0.1"));
 
     // The watchdog's first run connects each.
     const uint16_t port = a->programm.form3->port();
@@ -569,14 +573,14 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
 
     setze_status(*a, 2, 2, 5, "Messe");  // place 3
     const int32_t farbe5 = a->gemeinsam.status_liste[5].Farbe;
-    ASSERT_TRUE(warte_bis([&] { return b->client.mitarbeiter_liste[3].Status == 5; }));
-    EXPECT_EQ(b->client.mitarbeiter_liste[3].Notiz, QString("Messe"));
+    ASSERT_TRUE(warte_bis([&] { return b->client.brett()[3].Status == 5; }));
+    EXPECT_EQ(b->client.brett()[3].Notiz, QString("Messe"));
     EXPECT_EQ(b->grid_Mitarbeiter->hintergrund(2, 2), farbe5);
     ASSERT_TRUE(warte_bis([&] { return a->grid_Mitarbeiter->hintergrund(2, 2) == farbe5; }));
 
     setze_status(*b, 3, 1, 7, QString());  // place 4
     const int32_t farbe7 = a->gemeinsam.status_liste[7].Farbe;
-    ASSERT_TRUE(warte_bis([&] { return a->client.mitarbeiter_liste[4].Status == 7; }));
+    ASSERT_TRUE(warte_bis([&] { return a->client.brett()[4].Status == 7; }));
     EXPECT_EQ(a->grid_Mitarbeiter->hintergrund(3, 1), farbe7);
     EXPECT_EQ(a->programm.form3->brett()[4].Status, 7);
     EXPECT_TRUE(server_platz.meldungen.liste.empty());

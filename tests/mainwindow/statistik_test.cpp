@@ -25,10 +25,10 @@ protected:
         verbinde(*f, roh.port());
         ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
         f->client.verarbeite_antwort(ADMIN_LOGIN);
-        f->client.mitarbeiter_liste[0].Anzeige = QStringLiteral("Meier");
-        f->client.mitarbeiter_liste[3].Anzeige = QStringLiteral("Schulz");
-        f->client.anz_mitarbeiter = 4;
-        f->baue_tabelle();
+        std::vector<MitarbeiterDaten> brett(4);
+        brett[0].Anzeige = QStringLiteral("Meier");
+        brett[3].Anzeige = QStringLiteral("Schulz");
+        brett_vom_server(f->client, brett);
     }
 
     // Clicks "Statistik" and runs schritt once the history window shows
@@ -87,7 +87,7 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
 
 TEST_F(Statistik, OhneRechtNichtErlaubt)
 {
-    f->client.g_darf_einstellen = 0;
+    login_angenommen(f->client, 1, 0);
     f->copy_paste[4]->click();
     EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral("Nicht erlaubt")});
     EXPECT_EQ(f->verlaufsfenster(), nullptr);
