@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 inline void PrintTo(const QColor& c, std::ostream* os)
 {
@@ -24,7 +25,7 @@ protected:
         f = neues_fenster();
         f->show();
         f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
-        pumpe_fuer(20);
+        ASSERT_TRUE(warte_bis([&] { return f->windowHandle() && f->windowHandle()->isExposed(); }));
     }
     Programmlauf f;
 };
@@ -53,7 +54,7 @@ TEST_P(Seitenliste, JederEintragPasstNebenDenRollbalken)
     lade();
     const QListWidget* liste = f->List1;
     ASSERT_EQ(liste->count(), fall.seiten);
-    EXPECT_TRUE(liste->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(warte_bis([&] { return liste->verticalScrollBar()->isVisible(); }));
     for (int i = 0; i < liste->count(); ++i)
         ASSERT_TRUE(passt(liste, i)) << liste->item(i)->text().toStdString();
 }
@@ -208,9 +209,8 @@ TEST_F(Ansicht, BrettRolltNurAufUndAb)
     f->List_zeilen_Click(7);   // 40 rows
     for (QCheckBox* box : f->Check_anzeige)
         box->click();  // four lines a row: the rows overflow
-    pumpe_fuer(20);
     SevGrid* g = f->grid_Mitarbeiter;
-    ASSERT_GT(g->verticalScrollBar()->maximum(), 0);
+    ASSERT_TRUE(warte_bis([&] { return g->verticalScrollBar()->maximum() > 0; }));
     EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(g->verticalScrollBar()->isVisible());
 
@@ -239,7 +239,7 @@ TEST_F(Ansicht, BrettRolltNurAufUndAb)
     for (QCheckBox* box : f->Check_anzeige)
         box->click();
     f->List_zeilen_Click(0);
-    pumpe_fuer(20);
+    warte_bis([&] { return g->verticalScrollBar()->maximum() == 0 && !balken->isVisible(); });
     EXPECT_EQ(g->verticalScrollBar()->maximum(), 0);
     EXPECT_FALSE(balken->isVisible());
 }

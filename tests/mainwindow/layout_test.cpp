@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -17,7 +18,7 @@ void zeige(Form1& f, int breite, int hoehe)
 {
     f.show();
     f.resize(breite, hoehe);
-    pumpe_fuer(20);
+    warte_bis([&] { return f.size() == QSize(breite, hoehe); });
     ASSERT_EQ(f.size(), QSize(breite, hoehe));
 }
 
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Schmal, testing::Values(
 TEST_F(Fenster, MaximiertWirdNichtVerschmaelert)
 {
     f->showMaximized();
-    pumpe_fuer(20);
+    ASSERT_TRUE(warte_bis([&] { return f->isMaximized() && f->frameGeometry() == f->screen()->availableGeometry(); }));
     ASSERT_TRUE(f->isMaximized());
     const int breite = f->width();
     f->txt_login->setText("meier");
