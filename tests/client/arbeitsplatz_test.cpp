@@ -194,7 +194,7 @@ protected:
             alt[i] = {QStringLiteral("alt%1").arg(i), 1000 + i};
         s.a.verarbeite_antwort(baue_neue_farben(alt));
         for (int k = 0; k < ANZ_PLAETZE; ++k)
-            platz_geaendert(s.a, k, [](MitarbeiterDaten& m) { m.Nachname = QStringLiteral("alt"); });
+            platz_vom_server(s.a, k, [](MitarbeiterDaten& m) { m.Nachname = QStringLiteral("alt"); });
         s.a.verarbeite_antwort(baue_pw_neu_ok(QStringLiteral("altes-pw")));
         s.ui.aufrufe.clear();
     }
@@ -216,15 +216,15 @@ TEST_P(Antworten, WirkenAufKopienAnmeldungUndFenster)
         fall.pruefe(s.a);
 }
 
-void mit_brett(Arbeitsplatz& a, Aufzeichnung&) { login_angenommen(a, 1, 0); }
+void mit_brett(Arbeitsplatz& a, Aufzeichnung&) { login_vom_server(a, 1, 0); }
 
 void anzeige(Arbeitsplatz& a, int32_t k, const QString& text)
 {
-    platz_geaendert(a, k, [&](MitarbeiterDaten& m) { m.Anzeige = text; });
+    platz_vom_server(a, k, [&](MitarbeiterDaten& m) { m.Anzeige = text; });
 }
 
 // Anna's own place is index 5; she may not see the board.
-void anna_ohne_brett(Arbeitsplatz& a, Aufzeichnung&) { login_angenommen(a, 0, 0, 6, QStringLiteral("Anna B.")); }
+void anna_ohne_brett(Arbeitsplatz& a, Aufzeichnung&) { login_vom_server(a, 0, 0, 6, QStringLiteral("Anna B.")); }
 
 void anna_mit_daten(Arbeitsplatz& a, Aufzeichnung& ui)
 {
@@ -236,7 +236,7 @@ void anna_mit_daten(Arbeitsplatz& a, Aufzeichnung& ui)
 void angemeldet(Arbeitsplatz& a, Aufzeichnung& ui)
 {
     ui.login_text = QStringLiteral("anna");
-    login_angenommen(a, 1, 1, 6, QStringLiteral("Anna B."));
+    login_vom_server(a, 1, 1, 6, QStringLiteral("Anna B."));
 }
 
 void abgewiesen(const Arbeitsplatz& a)
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     Antwortfall{"status_20",
                 [](Arbeitsplatz& a, Aufzeichnung& ui) {
                     anna_mit_daten(a, ui);
-                    login_angenommen(a, 1, 0, 6, QStringLiteral("Anna B."));
+                    login_vom_server(a, 1, 0, 6, QStringLiteral("Anna B."));
                 },
                 {"NEUER_STATUS\t5\t20\t03.09.2026 08:05\tx"}, {},
                 [](const Arbeitsplatz& a) {
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     // MITARBEITER_ÄNDERN
     Antwortfall{"daten_nach_admin_login",
                 [](Arbeitsplatz& a, Aufzeichnung&) {
-                    login_angenommen(a, 1, 1);
+                    login_vom_server(a, 1, 1);
                     a.verarbeite_antwort(baue_neuer_status(2, 4, QStringLiteral("z"), QStringLiteral("n")));
                 },
                 {QStringLiteral("MITARBEITER_\u00C4NDERN\t2\t\t\t\tVertrieb\t\t\t0\t0\t1"),
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
     Antwortfall{"umzug_des_eigenen_platzes",
                 [](Arbeitsplatz& a, Aufzeichnung& ui) {
                     ui.login_text = QStringLiteral("j\u00FCrgen");
-                    login_angenommen(a, 0, 0, 6, QStringLiteral("J\u00FCrgen K."));
+                    login_vom_server(a, 0, 0, 6, QStringLiteral("J\u00FCrgen K."));
                 },
                 {QStringLiteral("MITARBEITER_\u00C4NDERN\t5\t\t\t\t\t\t\t0\t0\t0"),
                  QStringLiteral("MITARBEITER_\u00C4NDERN\t40\tKraus\tJ\u00FCrgen\tJ\u00DCRGEN\tJ\u00FCrgen K.\t0815\tVertrieb\t0\t1\t0"),

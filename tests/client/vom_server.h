@@ -9,7 +9,7 @@
 #include <span>
 
 // LOGIN_STATUS accepting a login with these rights on place lnr (0: the administrator).
-inline void login_angenommen(Arbeitsplatz& a, int16_t fremdsehen, int16_t einstellen, int32_t lnr = 0,
+inline void login_vom_server(Arbeitsplatz& a, int16_t fremdsehen, int16_t einstellen, int32_t lnr = 0,
                              const QString& anzeige = {})
 {
     LoginStatus s;
@@ -27,7 +27,7 @@ inline void brett_vom_server(Arbeitsplatz& a, std::span<const MitarbeiterDaten> 
 }
 
 // MITARBEITER_ÄNDERN: place k's data as the workstation holds them, changed by aendern.
-inline void platz_geaendert(Arbeitsplatz& a, int32_t k, const std::function<void(MitarbeiterDaten&)>& aendern)
+inline void platz_vom_server(Arbeitsplatz& a, int32_t k, const std::function<void(MitarbeiterDaten&)>& aendern)
 {
     MitarbeiterDaten m = a.brett()[k];
     aendern(m);

@@ -149,7 +149,7 @@ TEST_P(Rechte, SeitenEinsUndZweiNurMitDemRecht)
     p.verbinde();
     ASSERT_TRUE(roh.warte_auf(1));
     if (fall.einstellen != 0 || fall.benutzer_nr != 0)
-        login_angenommen(p.a, 0, fall.einstellen, fall.benutzer_nr);
+        login_vom_server(p.a, 0, fall.einstellen, fall.benutzer_nr);
     p.a.optionen().schreibe(ini::CAPI_AKTIV, "0");
     auto f = neues_fenster();
     f->status_text[0]->setText(QStringLiteral("Da"));
@@ -201,7 +201,7 @@ TEST_F(Einstellungen, FarbeAusDemDialogGiltErstBeimSpeichern)
     RohServer roh;
     p.gemeinsam.g_port = roh.port();
     p.verbinde();
-    login_angenommen(p.a, 0, 1);
+    login_vom_server(p.a, 0, 1);
     StatusListe status = p.gemeinsam.status_liste;
     status[2].Farbe = 0x0000FF;
     p.a.verarbeite_antwort(baue_neue_farben(status));
@@ -240,7 +240,7 @@ TEST_F(Einstellungen, FarbeAusDemDialogGiltErstBeimSpeichern)
 
 TEST_F(Einstellungen, OhneVerbindungGiltEsNurHier)
 {
-    login_angenommen(p.a, 0, 1);
+    login_vom_server(p.a, 0, 1);
     p.ui.aufrufe.clear();
     auto f = neues_fenster();
     f->status_text[4]->setText(QStringLiteral("Urlaub"));
@@ -256,7 +256,7 @@ TEST_F(Einstellungen, HandySeiteSchreibtDieOptionenUndLaesstDieMsnListe)
     RohServer roh;
     p.gemeinsam.g_port = roh.port();
     p.verbinde();
-    login_angenommen(p.a, 0, 1);
+    login_vom_server(p.a, 0, 1);
     auto f = neues_fenster();
     f->txt_msn[0]->setText(QStringLiteral("123980"));
     f->Check1[1]->setChecked(true);

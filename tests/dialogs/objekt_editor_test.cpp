@@ -38,7 +38,7 @@ struct Editor : testing::Test {
 TEST_F(Editor, ZeigtDenGewaehltenPlatzUndSchicktDieFelderInIhrerReihenfolge)
 {
     g_auswahl = 41;
-    platz_geaendert(p.a, 41, [](MitarbeiterDaten& m) {
+    platz_vom_server(p.a, 41, [](MitarbeiterDaten& m) {
         m = {"Meier", "Hans", "hmeier", "H. Meier", "Technik", 3, "Notiz", "Zeit", "0171", 0, 1, 2};
     });
     auto f = neuer_editor();
@@ -110,7 +110,7 @@ protected:
     {
         Editor::SetUp();
         g_auswahl = 9;
-        platz_geaendert(p.a, 9, [this](MitarbeiterDaten& m) {
+        platz_vom_server(p.a, 9, [this](MitarbeiterDaten& m) {
             m.Nachname = gespeichert[0];
             m.Vorname = gespeichert[1];
             m.Login = gespeichert[2];

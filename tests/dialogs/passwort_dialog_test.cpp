@@ -34,7 +34,7 @@ TEST_P(Passwort, PrueftAltesUndNeuesMitGrossUndKlein)
     p.verbinde();
     p.ui.login_text = QStringLiteral("hans");
     p.a.melde_an(p.ui.login_text, QStringLiteral("Alt"), false);
-    login_angenommen(p.a, 0, 0, 7);
+    login_vom_server(p.a, 0, 0, 7);
     Form5 f(p.a, boxen.dienst);
     f.show();
     EXPECT_EQ(f.txt_pw_alt->echoMode(), QLineEdit::Password);

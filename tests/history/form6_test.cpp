@@ -43,7 +43,7 @@ TEST_P(Monatsliste, ZwoelfMonateBisZumJetzigen)
 {
     const Monatsfall& fall = GetParam();
     jetzt = QDateTime(fall.heute, QTime(9, 0));
-    login_angenommen(client, 1, 0);
+    login_vom_server(client, 1, 0);
     verbinde();
     f->Form_Load();
 
@@ -90,7 +90,7 @@ class Laden : public VerlaufTest, public testing::WithParamInterface<Ladefall> {
 TEST_P(Laden, PlatzlisteUndErsteAnfrage)
 {
     const Ladefall& fall = GetParam();
-    login_angenommen(client, fall.darf_fremdsehen, 0);
+    login_vom_server(client, fall.darf_fremdsehen, 0);
     setze_plaetze(fall.plaetze);
     waehle(fall.auswahl);
     verbinde();
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Rechte, Laden, testing::Values(
 
 TEST_F(VerlaufTest, LaedtNurEinmal)
 {
-    login_angenommen(client, 1, 0);
+    login_vom_server(client, 1, 0);
     verbinde();
     f->Form_Load();
     f->Form_Load();
@@ -126,7 +126,7 @@ TEST_F(VerlaufTest, LaedtNurEinmal)
 
 TEST_F(VerlaufTest, StartOhnePlatzRichtetNurDenChartEin)
 {
-    login_angenommen(client, 1, 0);
+    login_vom_server(client, 1, 0);
     verbinde();
     f->Form_Load();
     f->LoadApps(QStringLiteral("HIER_VERLAUF\t02.12.2026 08:00\t1\t"));
@@ -145,7 +145,7 @@ TEST_F(VerlaufTest, StartOhnePlatzRichtetNurDenChartEin)
 
 TEST_F(VerlaufTest, StartFragtNachGewaehltemPlatzUndMonat)
 {
-    login_angenommen(client, 1, 0);
+    login_vom_server(client, 1, 0);
     setze_plaetze({"Meier", "Schulz", "Kunz"});
     verbinde();
     f->Form_Load();
@@ -163,7 +163,7 @@ TEST_F(VerlaufTest, StartFragtNachGewaehltemPlatzUndMonat)
 // "Start" for a user who may not see the board repeats the preselected request.
 TEST_F(VerlaufTest, StartMitGesperrtenListen)
 {
-    login_angenommen(client, 0, 0);
+    login_vom_server(client, 0, 0);
     setze_plaetze({"Meier", "Schulz"});
     waehle(1);
     verbinde();
@@ -207,7 +207,7 @@ class Drucktitel : public VerlaufTest, public testing::WithParamInterface<Titelf
 TEST_P(Drucktitel, NenntDieAuswahlBeimDrucken)
 {
     const Titelfall& fall = GetParam();
-    login_angenommen(client, 1, 0);
+    login_vom_server(client, 1, 0);
     setze_plaetze({"Meier", "Schulz"});
     waehle(5);
     f->Form_Load();

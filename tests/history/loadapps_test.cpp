@@ -19,7 +19,7 @@ class Monatschart : public VerlaufTest, public testing::WithParamInterface<Chart
 TEST_P(Monatschart, ZeilenUndBalken)
 {
     const Chartfall& fall = GetParam();
-    login_angenommen(client, 1, 0);
+    login_vom_server(client, 1, 0);
     f->Form_Load();
     // Nothing of an earlier answer stays.
     f->LoadApps(QStringLiteral("HIER_VERLAUF\t01.12.2026 08:00\t1\t20.12.2026 08:00\t2\t"));

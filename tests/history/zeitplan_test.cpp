@@ -95,7 +95,7 @@ TEST_F(Druck, SeiteZeigtTitelUndBalkenInStatusfarben)
     g.status_liste[5].Farbe = GRUEN;
     g.status_liste[0].Farbe = BLAU;
     g.status_liste[7].Farbe = ORANGE;
-    login_angenommen(client, 1, 0);
+    login_vom_server(client, 1, 0);
     setze_plaetze({"Meier"});
     f->Form_Load();
     f->LoadApps(QStringLiteral("HIER_VERLAUF\t03.12.2026 08:00\t2\t03.12.2026 12:30\t5\t05.12.2026 09:15\t0\t"
@@ -187,7 +187,7 @@ class DruckUeberDialog : public VerlaufTest, public testing::WithParamInterface<
 TEST_P(DruckUeberDialog, DruecktOderMeldetDenFehler)
 {
     const Zielfall& fall = GetParam();
-    login_angenommen(client, 1, 0);
+    login_vom_server(client, 1, 0);
     f->Form_Load();
     f->LoadApps(QStringLiteral("HIER_VERLAUF\t02.12.2026 08:00\t1\t"));
     QTemporaryDir ordner;

@@ -42,7 +42,7 @@ void richte_ein(Arbeitsplatz& a, bool mit_brett = true)
                                                {57, QStringLiteral("0301234567")}, {63, QStringLiteral("Zentrale")},
                                                {80, QStringLiteral("0401111")}};
     for (const auto& [k, nummer] : nummern)
-        platz_geaendert(a, k, [&](MitarbeiterDaten& m) { m.Telefon = nummer; });
+        platz_vom_server(a, k, [&](MitarbeiterDaten& m) { m.Telefon = nummer; });
     if (mit_brett)
         brett_vom_server(a, std::span(a.brett()).first(80));
     a.verarbeite_antwort(baue_neue_msn({"4710", "4711", "4712", "4713", "4714", "", "4716", "4713", "4718", "4719"}));

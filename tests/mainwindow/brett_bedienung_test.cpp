@@ -109,7 +109,7 @@ class Maus : public Brett, public testing::WithParamInterface<Mausfall> {};
 TEST_P(Maus, WaehltZiehtKopiertUndSetztStatus)
 {
     const Mausfall& fall = GetParam();
-    login_angenommen(f->client, 1, fall.einstellen);
+    login_vom_server(f->client, 1, fall.einstellen);
     for (const Schritt& s : fall.schritte)
         s(*f);
     EXPECT_EQ(gesendet_ohne_zeit(), fall.gesendet);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Spalten, Menue, testing::Values(
 
 TEST_F(Brett, InfoleisteZeigtDenLosgelassenenPlatz)
 {
-    login_angenommen(f->client, 1, 0);
+    login_vom_server(f->client, 1, 0);
     f->List_spalten->show();
     f->grid_Mitarbeiter_MouseUp(1, 1);
     EXPECT_EQ(f->label_tooltip[0]->text(), QString("Technik\r\nHans Meier"));

@@ -124,7 +124,7 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
 TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
 {
     auto f = neues_fenster();
-    login_angenommen(f->client, 1, 1);
+    login_vom_server(f->client, 1, 1);
     EXPECT_TRUE(f->label_capi->isHidden());
     bei_naechstem_fenster([](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
@@ -153,10 +153,10 @@ class ObjektDaten : public FensterTest, public testing::WithParamInterface<Edito
 TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
 {
     auto f = neues_fenster();
-    login_angenommen(f->client, 1, 1);
+    login_vom_server(f->client, 1, 1);
     f->grid_Mitarbeiter_MouseDown(2, 2, 4);  // a middle click selects place 3
-    login_angenommen(f->client, 1, GetParam().einstellen);
-    platz_geaendert(f->client, 3, [](MitarbeiterDaten& m) { m.Anzeige = QStringLiteral("Meier"); });
+    login_vom_server(f->client, 1, GetParam().einstellen);
+    platz_vom_server(f->client, 3, [](MitarbeiterDaten& m) { m.Anzeige = QStringLiteral("Meier"); });
     int32_t editiert = -1;
     if (GetParam().offen)
         bei_naechstem_fenster([&](QDialog* d) {

@@ -113,8 +113,8 @@ TEST_F(Seiten, ZweiteSeiteBeiSiebenMalFuenfunddreissig)
     setze_ini(ini::ANZ_SPALTEN, "-1");
     setze_ini(ini::ANZ_ZEILEN, "-1");
     lade();
-    platz_geaendert(f->client, 244, [](MitarbeiterDaten& m) { m.Anzeige = "P244"; });
-    platz_geaendert(f->client, 245, [](MitarbeiterDaten& m) { m.Anzeige = "P245"; });
+    platz_vom_server(f->client, 244, [](MitarbeiterDaten& m) { m.Anzeige = "P244"; });
+    platz_vom_server(f->client, 245, [](MitarbeiterDaten& m) { m.Anzeige = "P245"; });
     EXPECT_EQ(f->grid_Mitarbeiter->text(35, 7), QString("P244"));
     ASSERT_EQ(f->List1->item(1)->text(), QString("> 245"));
     klicke_eintrag(f->List1, 1);

@@ -231,7 +231,7 @@ struct MitRueckruf : FensterTest {
         f = neues_fenster();
         ASSERT_NE(vst, nullptr);
         f->client.zeitgeber().jetzt = [this] { return uhr; };
-        platz_geaendert(f->client, 4, [](MitarbeiterDaten& m) { m.Telefon = QStringLiteral("0891234"); });
+        platz_vom_server(f->client, 4, [](MitarbeiterDaten& m) { m.Telefon = QStringLiteral("0891234"); });
         brett_vom_server(f->client, std::span(f->client.brett()).first(5));
         MsnListe msn;
         msn[2] = QStringLiteral("4712");
@@ -271,7 +271,7 @@ TEST_F(MitRueckruf, ProgrammendeWaehrendDerWartezeitWaehltNicht)
 // "Quittung durch Rückruf" switched off and saved counts at once, the settings window still open.
 TEST_F(MitRueckruf, AbgeschaltetBeimSpeichernRuftNichtMehrZurueck)
 {
-    login_angenommen(f->client, 1, 1);
+    login_vom_server(f->client, 1, 1);
     QStringList bei_offenem_fenster;
     bei_naechstem_fenster([&](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);

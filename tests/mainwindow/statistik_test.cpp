@@ -87,7 +87,7 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
 
 TEST_F(Statistik, OhneRechtNichtErlaubt)
 {
-    login_angenommen(f->client, 1, 0);
+    login_vom_server(f->client, 1, 0);
     f->copy_paste[4]->click();
     EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral("Nicht erlaubt")});
     EXPECT_EQ(f->verlaufsfenster(), nullptr);
