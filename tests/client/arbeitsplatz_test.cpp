@@ -206,7 +206,6 @@ TEST_P(Antworten, WirkenAufKopienAnmeldungUndFenster)
     const auto& fall = GetParam();
     if (fall.vorher)
         fall.vorher(s.a, s.ui);
-    QCoreApplication::processEvents();
     s.ui.aufrufe.clear();  // only what the messages below ask of the window
     for (const QString& n : fall.nachrichten)
         s.a.verarbeite_antwort(n);
