@@ -693,6 +693,16 @@ struct Wiederholfall {
 
 class Wiederholung : public testing::TestWithParam<Wiederholfall> {};
 
+LoginStatus login_antwort(int16_t ergebnis, int16_t fremdsehen, int16_t einstellen, int32_t lnr)
+{
+    LoginStatus s;
+    s.ergebnis = ergebnis;
+    s.darf_fremdsehen = fremdsehen;
+    s.darf_einstellen = einstellen;
+    s.lnr = lnr;
+    return s;
+}
+
 TEST_P(Wiederholung, NeueVerbindungWiederholtDieAnmeldung)
 {
     const auto& fall = GetParam();
@@ -720,11 +730,11 @@ TEST_P(Wiederholung, NeueVerbindungWiederholtDieAnmeldung)
 
 INSTANTIATE_TEST_SUITE_P(Anmeldungen, Wiederholung, testing::Values(
     Wiederholfall{"niemand", nullptr, false, {}, {}},
-    Wiederholfall{"abgewiesen", "anna", false, {.ergebnis = 2}, {}},
-    Wiederholfall{"benutzer", "anna", false, {.lnr = 5}, {"LOGIN\tanna\tgeheim\t0"}},
-    Wiederholfall{"benutzer_mit_einstellrecht", "anna", false, {.darf_einstellen = 1, .lnr = 5},
+    Wiederholfall{"abgewiesen", "anna", false, login_antwort(2, 0, 0, 0), {}},
+    Wiederholfall{"benutzer", "anna", false, login_antwort(0, 0, 0, 5), {"LOGIN\tanna\tgeheim\t0"}},
+    Wiederholfall{"benutzer_mit_einstellrecht", "anna", false, login_antwort(0, 0, 1, 5),
                   {"LOGIN\tanna\tgeheim\t0"}},
-    Wiederholfall{"administrator", "", true, {.darf_fremdsehen = 1, .darf_einstellen = 1}, {"LOGIN\t\tgeheim\t1"}}),
+    Wiederholfall{"administrator", "", true, login_antwort(0, 1, 1, 0), {"LOGIN\t\tgeheim\t1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Verbindung, WaehrendEinerMeldungGehtEsWeiter)
