@@ -2,7 +2,6 @@
 
 #include "common/log.h"
 #include "server/crypt_text.h"
-#include "server/verbindungen.h"
 
 #include <QDir>
 

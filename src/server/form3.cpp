@@ -57,11 +57,6 @@ void Form3::Server_SendMessage(const QString& Message, int16_t Index, int16_t ab
     netz.Server_SendMessage(Message, Index, absender_index);
 }
 
-void Form3::nach_versand(std::function<void()> schritt)
-{
-    netz.nach_versand(std::move(schritt));
-}
-
 void Form3::hole_anz_clients()
 {
     netz.hole_anz_clients();

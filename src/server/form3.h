@@ -31,10 +31,8 @@ public:
     void stoppe();
     void stopp_winsock();
 
-    // Queues the message for its recipients and returns at once. What the
-    // current request does after its sends have gone out follows with nach_versand.
+    // Queues the message for its recipients and returns at once.
     void Server_SendMessage(const QString& Message, int16_t Index, int16_t absender_index);
-    void nach_versand(std::function<void()> schritt);
     void hole_anz_clients();
     void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
     // Bytes received on connection Index: reassembled, then dispatched in order.

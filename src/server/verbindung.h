@@ -45,7 +45,6 @@ public:
     int16_t index() const { return nr; }
     uint64_t kennung() const { return id; }
     const QString& adresse() const { return peer; }  // the peer's, for the password delay
-    bool offen() const { return !beendet; }
 
     // The socket is still connected (its end may still be on its way).
     bool verbunden() const;
@@ -57,7 +56,7 @@ public:
     // Takes a chunk into the reassembly and the inbound queue. False when the
     // peer floods without ending its message.
     bool empfange(const QByteArray& chunk);
-    // The queue has room again for what the socket held back.
+    // Nothing runs or waits, and the socket still holds bytes: a later round reads them.
     bool haelt_zurueck() const;
 
     // The next request may run: none runs or is held back, and one waits.
