@@ -1,6 +1,7 @@
 // Connections, reassembly, dispatch with its rights and validity checks, and sending.
 #include "common/protokoll.h"
 #include "server/empfang.h"
+#include "server/verbindung.h"
 #include "brett_daten.h"
 
 #include <QTcpServer>
@@ -333,6 +334,26 @@ TEST(Verbindungen, FreierEintragWirdWiederBenutzt)
     auto d = u.verbinde();
     EXPECT_EQ(u.server->eintraege(), 3);
     EXPECT_EQ(u.server->sitzung(2).belegt, -1);
+}
+
+// Every connection that ended, by its peer or by the server, goes with its
+// socket; a server that workstations come and go at keeps only the live ones.
+TEST(Verbindungen, BeendeteVerbindungenBleibenNichtZurueck)
+{
+    ServerUmgebung u;
+    auto bleibt = u.verbinde();
+    for (int runde = 0; runde < 20; ++runde) {
+        auto geht = u.verbinde();
+        auto flutet = u.verbinde();
+        geht->trenne();
+        flutet->sende_roh(g_msg_anfang + QByteArray(MAX_EMPFANGS_PUFFER + 1, 'x'));
+        ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0 && u.server->sitzung(3).belegt == 0; }));
+    }
+    EXPECT_TRUE(warte_bis([&] {
+        return u.server->findChildren<Verbindung*>().size() == 1 && u.server->findChildren<QTcpSocket*>().size() == 1;
+    }));
+    EXPECT_EQ(u.server->eintraege(), 3);
+    EXPECT_TRUE(bleibt->verbunden());
 }
 
 TEST(Verbindungen, ZweihundertUndEineVerbindung)
