@@ -35,7 +35,7 @@ public:
     // The server's clock: status times and month files.
     void setze_uhr(std::function<QDateTime()> u) { uhr = std::move(u); }
     // The password delay's first wait after a failure.
-    void setze_erste_wartezeit(qint64 ms) { bremse.erste_ms = ms; }
+    void setze_erste_wartezeit(qint64 ms) { bremse.setze_erste_wartezeit(ms); }
     // How long a password request from adresse must still wait.
     qint64 wartezeit_ms(const QString& adresse) const { return bremse.wartezeit_ms(adresse, laufzeit.elapsed()); }
     void vergiss_alte_fehler() { bremse.vergiss_alte(laufzeit.elapsed()); }
