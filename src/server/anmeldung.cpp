@@ -48,7 +48,8 @@ void Brettdienst::pruefe_login(const LoginAnfrage& anfrage, int16_t index)
         }
     }
     passwort_geprueft(index, code == 0);
-    netz.Server_SendMessage(baue_login_status({code, fremdsehen, einstellen, anzeige, zeit, status, lnr, notiz}), index, -1);
+    netz.Server_SendMessage(baue_login_status({code, fremdsehen, einstellen, anzeige, zeit, status, lnr, notiz}),
+                            index, -1);
 }
 
 void Brettdienst::setze_passwort(const PwNeu& anfrage, int16_t index)

@@ -24,7 +24,8 @@ void Brettdienst::setze_status(const StatusNeu& anfrage, int16_t)
     netz.Server_SendMessage(baue_neuer_status(platz, status, zeit, notiz), -1, -1);
     // The line belongs to the change: the login and month it was made in.
     if (!m.Login.isEmpty())
-        netz.nach_versand([this, login = m.Login, jetzt, zeit, status] { haenge_verlauf_an(login, jetzt, zeit, status); });
+        netz.nach_versand(
+            [this, login = m.Login, jetzt, zeit, status] { haenge_verlauf_an(login, jetzt, zeit, status); });
 }
 
 void Brettdienst::setze_info(const InfoNeu& anfrage, int16_t)

@@ -154,7 +154,8 @@ struct BrettUmgebung : ServerUmgebung {
     QStringList zeile(int index)
     {
         Tabelle t;
-        EXPECT_EQ(zweite().hole_daten(t, QStringLiteral("SELECT * FROM tab_Mitarbeiter WHERE LNr = ?"), {index + 1}), 1);
+        EXPECT_EQ(zweite().hole_daten(t, QStringLiteral("SELECT * FROM tab_Mitarbeiter WHERE LNr = ?"), {index + 1}),
+                  1);
         return t[0].mid(0, 18);
     }
 

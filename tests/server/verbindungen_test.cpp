@@ -66,12 +66,18 @@ struct Aufzeichner : Anfragen {
     {
         merke("setze_status", baue_status_neu(a.platz, a.status, a.zeit, a.info), i);
     }
-    void aendere_mitarbeiter(const MitarbeiterAendern& a, int16_t i) override { merke("aendere_mitarbeiter", a.text, i); }
+    void aendere_mitarbeiter(const MitarbeiterAendern& a, int16_t i) override
+    {
+        merke("aendere_mitarbeiter", a.text, i);
+    }
     void pruefe_login(const LoginAnfrage& a, int16_t i) override
     {
         merke("pruefe_login", baue_login(a.login, a.passwort, a.admin != 0), i);
     }
-    void setze_passwort(const PwNeu& a, int16_t i) override { merke("setze_passwort", baue_pw_neu(a.lnr, a.passwort), i); }
+    void setze_passwort(const PwNeu& a, int16_t i) override
+    {
+        merke("setze_passwort", baue_pw_neu(a.lnr, a.passwort), i);
+    }
     void setze_info(const InfoNeu& a, int16_t i) override { merke("setze_info", baue_info_neu(a.platz, a.info), i); }
     void tausche_mitarbeiter(const Tauschen& a, int16_t i) override
     {
@@ -81,7 +87,10 @@ struct Aufzeichner : Anfragen {
     {
         merke("setze_admin_pw", baue_neues_passwort(a.alt, a.neu), i);
     }
-    void hole_verlauf(const HoleVerlauf& a, int16_t i) override { merke("hole_verlauf", baue_hole_verlauf(a.platz, a.monat), i); }
+    void hole_verlauf(const HoleVerlauf& a, int16_t i) override
+    {
+        merke("hole_verlauf", baue_hole_verlauf(a.platz, a.monat), i);
+    }
     void setze_msn(const NeueMsn& a, int16_t i) override { merke("setze_msn", a.text, i); }
     void sende_farben(int16_t) override {}
     void sende_msn(int16_t i) override { merke("sende_msn", {}, i); }
@@ -127,7 +136,8 @@ void pruefe_zulassung(ServerUmgebung& umgebung, Aufzeichner& aufzeichner, const 
     ASSERT_TRUE(warte_bis([&] { return aufzeichner.aufrufe.size() >= (zugelassen ? 2 : 1); }));
     EXPECT_EQ(aufzeichner.aufrufe.size(), zugelassen ? 2 : 1) << anfrage.toStdString();
     if (zugelassen) {
-        EXPECT_TRUE(aufzeichner.aufrufe[0].endsWith(QStringLiteral(" 1 ") + gelesen)) << aufzeichner.aufrufe[0].toStdString();
+        EXPECT_TRUE(aufzeichner.aufrufe[0].endsWith(QStringLiteral(" 1 ") + gelesen))
+            << aufzeichner.aufrufe[0].toStdString();
     }
 }
 
