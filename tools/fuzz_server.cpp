@@ -62,7 +62,7 @@ bool pumpe_bis(const std::function<bool()>& fertig, int ms)
 bool eintrag_1_verbunden()
 {
     const Form3& s = *umgebung->server;
-    return s.anz_sockets >= 1 && s.sitzungen[1].belegt == -1 && umgebung->gegenstelle
+    return s.eintraege() >= 1 && s.sitzung(1).belegt == -1 && umgebung->gegenstelle
         && umgebung->gegenstelle->state() == QAbstractSocket::ConnectedState;
 }
 
@@ -74,7 +74,7 @@ void verbinde()
     QObject::connect(p, &QTcpSocket::readyRead, p, [p] { p->readAll(); });
     umgebung->gegenstelle = std::move(g);
     p->connectToHost(QStringLiteral("127.0.0.1"), umgebung->server->port());
-    if (!pumpe_bis(eintrag_1_verbunden, 5000) || umgebung->server->anz_sockets != 1)
+    if (!pumpe_bis(eintrag_1_verbunden, 5000) || umgebung->server->eintraege() != 1)
         scheitere("no connection on entry 1");
 }
 
@@ -94,7 +94,7 @@ void starte_server()
     }
     u.server = std::make_unique<Form3>(u.gemeinsam);
     // A fixed clock keeps status times and the month file the same for every run.
-    u.server->uhr = [] { return QDateTime(QDate(2024, 2, 1), QTime(9, 30)); };
+    u.server->setze_uhr([] { return QDateTime(QDate(2024, 2, 1), QTime(9, 30)); });
     if (!u.server->starte())
         scheitere("server does not listen");
     if (!ordner.exists(DB_VORLAGE) && !QFile::copy(ordner.filePath(DB_DATEI), ordner.filePath(DB_VORLAGE)))

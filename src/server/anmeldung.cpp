@@ -1,14 +1,14 @@
 // Logins and passwords.
-#include "server/form3.h"
+#include "server/brettdienst.h"
 
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
 #include "server/crypt_text.h"
+#include "server/verbindungen.h"
 
-void Form3::pruefe_login(const QString& msg, int16_t index)
+void Brettdienst::pruefe_login(const LoginAnfrage& anfrage, int16_t index)
 {
-    const LoginAnfrage anfrage = lies_login(felder(msg));
     const QString& login = anfrage.login;
     const QString& passwort = anfrage.passwort;
     const int16_t admin = anfrage.admin;
@@ -21,7 +21,7 @@ void Form3::pruefe_login(const QString& msg, int16_t index)
         // Without what the database holds, admin_pw is not the administrator's password.
         if (geladen && passwort == admin_pw) {
             fremdsehen = einstellen = 1;
-            setze_login(index, 0, 1, 1);
+            netz.setze_login(index, 0, 1, 1);
             sende_alle_mitarbeiter(index);
         } else {
             code = 3;
@@ -42,27 +42,26 @@ void Form3::pruefe_login(const QString& msg, int16_t index)
             notiz = m.Notiz;
             einstellen = m.darf_einstellen == 1 ? 1 : 0;
             fremdsehen = m.darf_fremdsehen == 1 ? 1 : 0;
-            setze_login(index, lnr, fremdsehen, einstellen);
+            netz.setze_login(index, lnr, fremdsehen, einstellen);
             if (fremdsehen == 1)
                 sende_alle_mitarbeiter(index);
         }
     }
     passwort_geprueft(index, code == 0);
-    Server_SendMessage(baue_login_status({code, fremdsehen, einstellen, anzeige, zeit, status, lnr, notiz}), index, -1);
+    netz.Server_SendMessage(baue_login_status({code, fremdsehen, einstellen, anzeige, zeit, status, lnr, notiz}),
+                            index, -1);
 }
 
-void Form3::setze_passwort(const QString& msg, int16_t index)
+void Brettdienst::setze_passwort(const PwNeu& anfrage, int16_t index)
 {
-    const PwNeu anfrage = lies_pw_neu(felder(msg));
     const int32_t lnr = anfrage.lnr;
     const QString& neu = anfrage.passwort;
     if (speicher.setze_passwort(lnr, verschluesseln(neu, gemeinsam.g_schluessel)) == 1)
-        Server_SendMessage(baue_pw_neu_ok(neu), index, -1);
+        netz.Server_SendMessage(baue_pw_neu_ok(neu), index, -1);
 }
 
-void Form3::setze_admin_pw(const QString& msg, int16_t index)
+void Brettdienst::setze_admin_pw(const NeuesPasswort& anfrage, int16_t index)
 {
-    const NeuesPasswort anfrage = lies_neues_passwort(felder(msg));
     const QString& alt = anfrage.alt;
     const QString& neu = anfrage.neu;
     const bool richtig = gleich_ohne_gross_klein(admin_pw, alt);
@@ -71,6 +70,15 @@ void Form3::setze_admin_pw(const QString& msg, int16_t index)
         return;
     if (speicher.setze_admin_pw(verschluesseln(neu, gemeinsam.g_schluessel)) != 1)
         return;
-    Server_SendMessage(baue_admin_pw_neu(neu), index, -1);
+    netz.Server_SendMessage(baue_admin_pw_neu(neu), index, -1);
     admin_pw = neu;
+}
+
+void Brettdienst::passwort_geprueft(int16_t index, bool richtig)
+{
+    const QString adresse = netz.adresse(index);
+    if (richtig)
+        bremse.erfolg(adresse);
+    else
+        bremse.fehlschlag(adresse, laufzeit.elapsed());
 }

@@ -1,11 +1,12 @@
 // The monthly history files Verlauf/<year>-<month>.dat.
-#include "server/form3.h"
+#include "server/brettdienst.h"
 
 #include "common/datei.h"
 #include "common/log.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
+#include "server/verbindungen.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ bool ist_monatsname(const QString& name)
 
 // The status change stands whatever happens here; a line that cannot be
 // written is lost, and the server's operator is told of each one.
-void Form3::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, const QString& zeit, int16_t status)
+void Brettdienst::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, const QString& zeit, int16_t status)
 {
     QDir ordner(gemeinsam.programm_ordner);
     const QDate heute = jetzt.date();
@@ -52,19 +53,18 @@ void Form3::haenge_verlauf_an(const QString& login, const QDateTime& jetzt, cons
                                         "Statuswechsel fehlen im Verlauf, bis er sich wieder beschreiben l\u00E4sst. "
                                         "Bitte Schreibrecht und freien Platz pr\u00FCfen.")
                              .arg(QDir::toNativeSeparators(pfad), grund);
-    zeige_spaeter(text);
+    emit meldung(text);
 }
 
-void Form3::hole_verlauf(const QString& msg, int16_t index)
+void Brettdienst::hole_verlauf(const HoleVerlauf& anfrage, int16_t index)
 {
-    const HoleVerlauf anfrage = lies_hole_verlauf(felder(msg));
     const int16_t platz = anfrage.platz;
     const QString& monat = anfrage.monat;
     const QString pfad = QDir(gemeinsam.programm_ordner).filePath(VERLAUF_ORDNER + u'/' + monat + QStringLiteral(".dat"));
 
     QList<VerlaufPaar> liste;
     if (!ist_monatsname(monat) || datei_vorhanden(pfad) != 1) {
-        Server_SendMessage(baue_hier_kein_verlauf(), index, -1);
+        netz.Server_SendMessage(baue_hier_kein_verlauf(), index, -1);
     } else {
         QFile datei(pfad);
         if (datei.open(QIODevice::ReadOnly)) {
@@ -83,5 +83,5 @@ void Form3::hole_verlauf(const QString& msg, int16_t index)
             }
         }
     }
-    Server_SendMessage(baue_hier_verlauf(liste), index, -1);
+    netz.Server_SendMessage(baue_hier_verlauf(liste), index, -1);
 }

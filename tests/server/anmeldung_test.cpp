@@ -50,7 +50,7 @@ TEST_P(Login, AntwortBrettUndAnmeldungDerVerbindung)
     const auto& fall = GetParam();
     AnmeldeUmgebung u;
     if (*fall.vorbereitung) {
-        ASSERT_EQ(u.zweite.db_ausfuehren(QString::fromUtf8(fall.vorbereitung)), 1);
+        ASSERT_EQ(u.zweite().db_ausfuehren(QString::fromUtf8(fall.vorbereitung)), 1);
         u.neu_starten();
     }
     auto g = u.verbinde();

@@ -18,9 +18,7 @@ bool hat_liste_mit(const Gegenstelle& g, const QString& name)
 
 TEST(Passwortbremse, JederFehlschlagVerdoppeltDieWartezeitBisZurGrenze)
 {
-    Passwortbremse b;
-    b.erste_ms = 100;
-    b.hoechstens_ms = 1000;
+    Passwortbremse b(100, 1000);
     EXPECT_EQ(b.wartezeit_ms(A, 0), 0);
     const qint64 erwartet[] = {100, 200, 400, 800, 1000, 1000};
     for (qint64 w : erwartet) {

@@ -99,12 +99,11 @@ inline void fuelle_brett(Datenbank& db)
 }
 
 struct BrettUmgebung : ServerUmgebung {
-    Datenbank zweite{neuer_name()};
     QString admin_passwort;  // as stored in tab_pw
 
     BrettUmgebung()
     {
-        EXPECT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
+        zweite();
         server->setze_uhr(testzeit);
     }
 
@@ -125,7 +124,7 @@ struct BrettUmgebung : ServerUmgebung {
     // The big board of fuelle_brett, loaded by a restart.
     void grosses_brett()
     {
-        fuelle_brett(zweite);
+        fuelle_brett(zweite());
         neu_starten();
     }
 
@@ -133,7 +132,7 @@ struct BrettUmgebung : ServerUmgebung {
     {
         // Texts go in as the empty text, never as Null.
         const auto t = [](const QString& s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
-        ASSERT_EQ(zweite.db_ausfuehren(
+        ASSERT_EQ(zweite().db_ausfuehren(
                       QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Passwort = ?, "
                                      "Notiz = ?, status = ?, Anzeige = ?, Funktion = ?, Telefon = ?, "
                                      "darf_fremdsehen = ?, darf_einstellen = ?, ist_label = ?, zeit = ? WHERE LNr = ?"),
@@ -145,7 +144,7 @@ struct BrettUmgebung : ServerUmgebung {
 
     void setze_admin_passwort(const QString& pw)
     {
-        ASSERT_EQ(zweite.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
+        ASSERT_EQ(zweite().db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
                                        {verschluesseln(pw, gemeinsam.g_schluessel)}),
                   1);
         admin_passwort = pw;
@@ -155,14 +154,15 @@ struct BrettUmgebung : ServerUmgebung {
     QStringList zeile(int index)
     {
         Tabelle t;
-        EXPECT_EQ(zweite.hole_daten(t, QStringLiteral("SELECT * FROM tab_Mitarbeiter WHERE LNr = ?"), {index + 1}), 1);
+        EXPECT_EQ(zweite().hole_daten(t, QStringLiteral("SELECT * FROM tab_Mitarbeiter WHERE LNr = ?"), {index + 1}),
+                  1);
         return t[0].mid(0, 18);
     }
 
     QString wert(const QString& sql, const QVariantList& werte = {})
     {
         Tabelle t;
-        zweite.hole_daten(t, sql, werte);
+        zweite().hole_daten(t, sql, werte);
         return t[0][0];
     }
 
@@ -174,7 +174,7 @@ struct BrettUmgebung : ServerUmgebung {
                                            "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
                                 .arg(++zaehler)
                                 .arg(tabelle, wann.isEmpty() ? QString() : QStringLiteral("WHEN ") + wann);
-        ASSERT_EQ(zweite.db_ausfuehren(sql), 1) << sql.toStdString();
+        ASSERT_EQ(zweite().db_ausfuehren(sql), 1) << sql.toStdString();
     }
 
     // A new connection whose login was accepted; LOGIN_STATUS and the board before it are in its list.
@@ -193,12 +193,6 @@ struct BrettUmgebung : ServerUmgebung {
     }
 
 private:
-    static QString neuer_name()
-    {
-        static int n = 0;
-        return QStringLiteral("brett_daten_%1").arg(++n);
-    }
-
     std::unique_ptr<Gegenstelle> anmeldung(const QString& login)
     {
         auto g = verbinde();

@@ -57,7 +57,7 @@ TEST_P(Laden, NurMitGenau8000ZeilenWirdDasBrettGeladen)
     for (const Platz& p : {null, fuenf, viertausend})
         u.schreibe(p);
     if (*fall.aenderung) {
-        ASSERT_EQ(u.zweite.db_ausfuehren(QString::fromUtf8(fall.aenderung)), 1);
+        ASSERT_EQ(u.zweite().db_ausfuehren(QString::fromUtf8(fall.aenderung)), 1);
     }
     u.neu_starten();
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 struct ServerUmgebung {
     QTemporaryDir ordner;
@@ -33,13 +34,20 @@ struct ServerUmgebung {
         starte();
     }
     uint16_t port() const { return server->port(); }
-    // Changes the folder's database through a connection of its own, as a second program would.
-    int16_t aendere_datenbank(const QString& sql, const QVariantList& werte = {})
+    // A connection of its own to the folder's database, as a second program would hold
+    // it; opened at its first use.
+    Datenbank& zweite()
     {
         static int n = 0;
-        Datenbank zweite(QStringLiteral("server_umgebung_%1").arg(++n));
-        EXPECT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
-        return zweite.db_ausfuehren(sql, werte);
+        if (!zweite_db) {
+            zweite_db.emplace(QStringLiteral("server_umgebung_%1").arg(++n));
+            EXPECT_TRUE(zweite_db->db_oeffnen(ordner.path())) << zweite_db->fehler().toStdString();
+        }
+        return *zweite_db;
+    }
+    int16_t aendere_datenbank(const QString& sql, const QVariantList& werte = {})
+    {
+        return zweite().db_ausfuehren(sql, werte);
     }
     std::unique_ptr<Gegenstelle> verbinde()
     {
@@ -48,4 +56,7 @@ struct ServerUmgebung {
         EXPECT_FALSE(g->erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
         return g;
     }
+
+private:
+    std::optional<Datenbank> zweite_db;
 };

@@ -52,7 +52,7 @@ struct TauschUmgebung : BrettUmgebung {
                   .zeit = QStringLiteral("02.09.2026 08:00")});
         // A free place that still holds a status, a note and a time.
         schreibe({.index = 40, .status = 19, .notiz = QStringLiteral("frei"), .zeit = QStringLiteral("x")});
-        EXPECT_EQ(zweite.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Reserve1 = 'a' || LNr, "
+        EXPECT_EQ(zweite().db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Reserve1 = 'a' || LNr, "
                                                       "Reserve2 = 'b' || LNr, Reserve3 = 'c' || LNr, "
                                                       "Reserve4 = 'd' || LNr")),
                   1);

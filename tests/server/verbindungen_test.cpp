@@ -1,6 +1,7 @@
 // Connections, reassembly, dispatch with its rights and validity checks, and sending.
 #include "common/protokoll.h"
 #include "server/empfang.h"
+#include "server/verbindung.h"
 #include "brett_daten.h"
 
 #include <QTcpServer>
@@ -52,23 +53,45 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Empfang, testing::Values(
     Empfangsfall{"ganzer_chunk_mit_zweien_ersetzt_rest", A + "ALT", {A + "X" + E + A + "Y" + E}, {"X", "Y"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Records every call of the dispatch.
+// Records every call of the dispatch, each request as the message built back
+// from what its handler was handed (a relayed one as its text).
 struct Aufzeichner : Anfragen {
     QStringList aufrufe;
     void merke(const char* name, const QString& msg, int16_t i)
     {
         aufrufe.append(QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(i).arg(msg));
     }
-    void setze_farben(const QString& m, int16_t i) override { merke("setze_farben", m, i); }
-    void setze_status(const QString& m, int16_t i) override { merke("setze_status", m, i); }
-    void aendere_mitarbeiter(const QString& m, int16_t i) override { merke("aendere_mitarbeiter", m, i); }
-    void pruefe_login(const QString& m, int16_t i) override { merke("pruefe_login", m, i); }
-    void setze_passwort(const QString& m, int16_t i) override { merke("setze_passwort", m, i); }
-    void setze_info(const QString& m, int16_t i) override { merke("setze_info", m, i); }
-    void tausche_mitarbeiter(const QString& m, int16_t i) override { merke("tausche_mitarbeiter", m, i); }
-    void setze_admin_pw(const QString& m, int16_t i) override { merke("setze_admin_pw", m, i); }
-    void hole_verlauf(const QString& m, int16_t i) override { merke("hole_verlauf", m, i); }
-    void setze_msn(const QString& m, int16_t i) override { merke("setze_msn", m, i); }
+    void setze_farben(const NeueFarben& a, int16_t i) override { merke("setze_farben", a.text, i); }
+    void setze_status(const StatusNeu& a, int16_t i) override
+    {
+        merke("setze_status", baue_status_neu(a.platz, a.status, a.zeit, a.info), i);
+    }
+    void aendere_mitarbeiter(const MitarbeiterAendern& a, int16_t i) override
+    {
+        merke("aendere_mitarbeiter", a.text, i);
+    }
+    void pruefe_login(const LoginAnfrage& a, int16_t i) override
+    {
+        merke("pruefe_login", baue_login(a.login, a.passwort, a.admin != 0), i);
+    }
+    void setze_passwort(const PwNeu& a, int16_t i) override
+    {
+        merke("setze_passwort", baue_pw_neu(a.lnr, a.passwort), i);
+    }
+    void setze_info(const InfoNeu& a, int16_t i) override { merke("setze_info", baue_info_neu(a.platz, a.info), i); }
+    void tausche_mitarbeiter(const Tauschen& a, int16_t i) override
+    {
+        merke("tausche_mitarbeiter", baue_tauschen(a.quelle, a.ziel), i);
+    }
+    void setze_admin_pw(const NeuesPasswort& a, int16_t i) override
+    {
+        merke("setze_admin_pw", baue_neues_passwort(a.alt, a.neu), i);
+    }
+    void hole_verlauf(const HoleVerlauf& a, int16_t i) override
+    {
+        merke("hole_verlauf", baue_hole_verlauf(a.platz, a.monat), i);
+    }
+    void setze_msn(const NeueMsn& a, int16_t i) override { merke("setze_msn", a.text, i); }
     void sende_farben(int16_t) override {}
     void sende_msn(int16_t i) override { merke("sende_msn", {}, i); }
 };
@@ -89,6 +112,7 @@ struct Rechtefall {
     Anmeldung anmeldung;
     const char* anfrage;
     bool zugelassen;
+    const char* gelesen = nullptr;  // what the handler is handed, when the reading changes the request
 };
 
 class Rechte : public testing::TestWithParam<Rechtefall> {
@@ -99,7 +123,7 @@ protected:
 
 // Sends the request on a connection with that login; it must reach its handler exactly when zugelassen.
 void pruefe_zulassung(ServerUmgebung& umgebung, Aufzeichner& aufzeichner, const Anmeldung& anmeldung,
-                      const QString& anfrage, bool zugelassen)
+                      const QString& anfrage, bool zugelassen, const QString& gelesen)
 {
     umgebung.server->setze_anfragen(&aufzeichner);
     Gegenstelle g(umgebung.port());
@@ -112,14 +136,17 @@ void pruefe_zulassung(ServerUmgebung& umgebung, Aufzeichner& aufzeichner, const 
     ASSERT_TRUE(warte_bis([&] { return aufzeichner.aufrufe.size() >= (zugelassen ? 2 : 1); }));
     EXPECT_EQ(aufzeichner.aufrufe.size(), zugelassen ? 2 : 1) << anfrage.toStdString();
     if (zugelassen) {
-        EXPECT_TRUE(aufzeichner.aufrufe[0].endsWith(QStringLiteral(" 1 ") + anfrage)) << aufzeichner.aufrufe[0].toStdString();
+        EXPECT_TRUE(aufzeichner.aufrufe[0].endsWith(QStringLiteral(" 1 ") + gelesen))
+            << aufzeichner.aufrufe[0].toStdString();
     }
 }
 
 TEST_P(Rechte, NurZugelasseneAnfragenErreichenIhrenHandler)
 {
     const auto& fall = GetParam();
-    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, QString::fromUtf8(fall.anfrage), fall.zugelassen);
+    const QString anfrage = QString::fromUtf8(fall.anfrage);
+    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, anfrage, fall.zugelassen,
+                     fall.gelesen ? QString::fromUtf8(fall.gelesen) : anfrage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte, testing::Values(
@@ -160,14 +187,14 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte, testing::Values(
     // validity
     Rechtefall{"verlauf_platz_8000_nicht", ADMIN, "HOLE_VERLAUF\t8000\t2026-1", false},
     Rechtefall{"tauschen_ziel_negativ_nicht", ADMIN, "TAUSCHEN\t12\t-1", false},
-    Rechtefall{"tauschen_ohne_ziel_liest_null", ADMIN, "TAUSCHEN\t12", true},
+    Rechtefall{"tauschen_ohne_ziel_liest_null", ADMIN, "TAUSCHEN\t12", true, "TAUSCHEN\t12\t0"},
     Rechtefall{"status_nummer_20_nicht", ADMIN, "STATUS_NEU\t12\t20\tz\tn", false},
     Rechtefall{"status_nummer_negativ_nicht", ADMIN, "STATUS_NEU\t12\t-1\tz\tn", false},
     Rechtefall{"status_letzter_platz_letzter_status", ADMIN, "STATUS_NEU\t7999\t19\tz\tn", true},
     Rechtefall{"status_platz_zu_gross_nicht", ADMIN, "STATUS_NEU\t99999999999\t1\tz\tn", false},
     Rechtefall{"info_platz_8000_nicht", ADMIN, "INFO_NEU\t8000\tx", false},
     Rechtefall{"objektdaten_platz_negativ_nicht", ADMIN, "MITARBEITER_ÄNDERN\t-1\tx", false},
-    Rechtefall{"pw_lnr_gerundet", LNR13, "PW_NEU\t13.4\tneu", true},
+    Rechtefall{"pw_lnr_gerundet", LNR13, "PW_NEU\t13.4\tneu", true, "PW_NEU\t13\tneu"},
     Rechtefall{"pw_lnr_8001_nicht", LNR13, "PW_NEU\t8001\tneu", false},
     // unknown and case-different keywords
     Rechtefall{"klein_geschrieben_nicht", ADMIN, "login\tx\ty\t0", false},
@@ -194,7 +221,7 @@ protected:
 TEST_P(Texte, GefaehrlicheTexteErreichenKeinenHandler)
 {
     const auto& fall = GetParam();
-    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, fall.anfrage, fall.zugelassen);
+    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, fall.anfrage, fall.zugelassen, fall.anfrage);
 }
 
 QString mit(char16_t zeichen) { return QStringLiteral("vor") + QChar(zeichen) + QStringLiteral("LOGIN_STATUS"); }
@@ -301,7 +328,7 @@ TEST(Dispatch, AnfragenEinerVerbindungInReihenfolge)
     g.sende_roh(alle);
     ASSERT_TRUE(warte_bis([&] { return aufzeichner.aufrufe.size() == 50; }));
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(aufzeichner.aufrufe[i], QStringLiteral("pruefe_login 1 LOGIN\t%1").arg(i));
+        EXPECT_EQ(aufzeichner.aufrufe[i], QStringLiteral("pruefe_login 1 LOGIN\t%1\t\t0").arg(i));
 }
 
 TEST(Verbindungen, FreierEintragWirdWiederBenutzt)
@@ -317,6 +344,26 @@ TEST(Verbindungen, FreierEintragWirdWiederBenutzt)
     auto d = u.verbinde();
     EXPECT_EQ(u.server->eintraege(), 3);
     EXPECT_EQ(u.server->sitzung(2).belegt, -1);
+}
+
+// Every connection that ended, by its peer or by the server, goes with its
+// socket; a server that workstations come and go at keeps only the live ones.
+TEST(Verbindungen, BeendeteVerbindungenBleibenNichtZurueck)
+{
+    ServerUmgebung u;
+    auto bleibt = u.verbinde();
+    for (int runde = 0; runde < 20; ++runde) {
+        auto geht = u.verbinde();
+        auto flutet = u.verbinde();
+        geht->trenne();
+        flutet->sende_roh(g_msg_anfang + QByteArray(MAX_EMPFANGS_PUFFER + 1, 'x'));
+        ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0 && u.server->sitzung(3).belegt == 0; }));
+    }
+    EXPECT_TRUE(warte_bis([&] {
+        return u.server->findChildren<Verbindung*>().size() == 1 && u.server->findChildren<QTcpSocket*>().size() == 1;
+    }));
+    EXPECT_EQ(u.server->eintraege(), 3);
+    EXPECT_TRUE(bleibt->verbunden());
 }
 
 TEST(Verbindungen, ZweihundertUndEineVerbindung)

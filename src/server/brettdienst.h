@@ -1,0 +1,100 @@
+// The board service: the board copy the server answers from, its database
+// and loading at start, the history files, the password delay and the
+// request handlers (brett.cpp, anmeldung.cpp, verlauf.cpp, tausch.cpp). It
+// sends through the connection engine.
+#pragma once
+
+#include "common/gemeinsam.h"
+#include "common/typen.h"
+#include "server/anfragen.h"
+#include "server/brettspeicher.h"
+#include "server/datenbank.h"
+#include "server/passwortbremse.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class Verbindungen;
+
+class Brettdienst : public QObject, public Anfragen {
+    Q_OBJECT
+public:
+    Brettdienst(Gemeinsam& gemeinsam, Verbindungen& netz, QObject* parent = nullptr);
+
+    // Opens the database and loads board, statuses, MSNs and the administrator password.
+    void db_laden();
+
+    // The server's clock: status times and month files.
+    void setze_uhr(std::function<QDateTime()> u) { uhr = std::move(u); }
+    // The password delay's first wait after a failure.
+    void setze_erste_wartezeit(qint64 ms) { bremse.setze_erste_wartezeit(ms); }
+    // How long a password request from adresse must still wait.
+    qint64 wartezeit_ms(const QString& adresse) const { return bremse.wartezeit_ms(adresse, laufzeit.elapsed()); }
+    void vergiss_alte_fehler() { bremse.vergiss_alte(laufzeit.elapsed()); }
+
+    const QString& admin_passwort() const { return admin_pw; }
+    // The board copy, and the last place shown on it.
+    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const { return db_mitarbeiter; }
+    int16_t letzter_platz() const { return letztes_objekt; }
+    const Passwortbremse& passwortbremse() const { return bremse; }
+
+    // Anfragen
+    void setze_farben(const NeueFarben& anfrage, int16_t index) override;
+    void setze_status(const StatusNeu& anfrage, int16_t index) override;
+    void aendere_mitarbeiter(const MitarbeiterAendern& anfrage, int16_t index) override;
+    void pruefe_login(const LoginAnfrage& anfrage, int16_t index) override;
+    void setze_passwort(const PwNeu& anfrage, int16_t index) override;
+    void setze_info(const InfoNeu& anfrage, int16_t index) override;
+    void tausche_mitarbeiter(const Tauschen& anfrage, int16_t index) override;
+    void setze_admin_pw(const NeuesPasswort& anfrage, int16_t index) override;
+    void hole_verlauf(const HoleVerlauf& anfrage, int16_t index) override;
+    void setze_msn(const NeueMsn& anfrage, int16_t index) override;
+    void sende_farben(int16_t index) override;
+    void sende_msn(int16_t index) override;
+
+signals:
+    // For the user (a message box); melde() has logged it, a lost history line is logged on its own.
+    void meldung(const QString& text);
+
+private:
+    bool lade_mitarbeiter();
+    bool lade_status();
+    void lade_msn();
+    void melde(const QString& text);
+    void sende_alle_mitarbeiter(int16_t index);
+    void passwort_geprueft(int16_t index, bool richtig);
+    void haenge_verlauf_an(const QString& login, const QDateTime& jetzt, const QString& zeit, int16_t status);
+    // The board message is built once per change of the board and shared by every login.
+    const QList<QByteArray>& brett_teile();
+    void brett_geaendert() { brett_cache.clear(); }
+    // The one way the handlers change a place of the board copy: it marks the board changed.
+    MitarbeiterDaten& aendere_platz(int32_t platz)
+    {
+        brett_geaendert();
+        return db_mitarbeiter[size_t(platz)];
+    }
+
+    // State, named as the program names it.
+    Gemeinsam& gemeinsam;
+    Verbindungen& netz;
+    std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
+    int16_t letztes_objekt = 0;
+    QString admin_pw;
+    bool geladen = false;  // board, statuses and admin_pw were read: only then may the administrator log in
+    Datenbank db;
+    Brettspeicher speicher{db};
+
+    std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
+    Passwortbremse bremse;
+    QElapsedTimer laufzeit;              // the password delay's clock
+    QList<QByteArray> brett_cache;
+    bool verlauf_gemeldet = false;       // lost history lines were reported in a box
+};

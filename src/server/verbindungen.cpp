@@ -1,0 +1,356 @@
+#include "server/verbindungen.h"
+
+#include "common/log.h"
+#include "common/nachrichten.h"
+#include "common/protokoll.h"
+#include "common/text.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+
+Verbindungen::Verbindungen(Gemeinsam& g, Empfaenger& e, QObject* parent)
+    : QObject(parent), gemeinsam(g), empfaenger(e)
+{
+    waechter.setInterval(1000);
+    connect(&waechter, &QTimer::timeout, this, &Verbindungen::pruefe_grenzen);
+}
+
+void Verbindungen::melde(const QString& text)
+{
+    qCWarning(tablomat_log, "%s", qUtf8Printable(text));
+    emit meldung(text);
+}
+
+uint16_t Verbindungen::port() const
+{
+    return Winsock0 ? Winsock0->serverPort() : 0;
+}
+
+QString Verbindungen::adresse(int16_t Index) const
+{
+    const Verbindung* v = verbindungen.at(Index);
+    return v ? v->adresse() : QString();
+}
+
+bool Verbindungen::in_arbeit(int16_t Index) const
+{
+    const Verbindung* v = verbindungen.at(Index);
+    return v && v->in_arbeit();
+}
+
+qint64 Verbindungen::wartende_bytes(int16_t Index) const
+{
+    const Verbindung* v = verbindungen.at(Index);
+    return v ? v->wartende_bytes() : 0;
+}
+
+bool Verbindungen::starte_server()
+{
+    delete Winsock0;
+    Winsock0 = new QTcpServer(this);
+    connect(Winsock0, &QTcpServer::newConnection, this, &Verbindungen::verbindung_angefragt);
+    connect(Winsock0, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        melde(QStringLiteral("Server Fehler: %1(%2)").arg(Winsock0->errorString()).arg(int(Winsock0->serverError())));
+    });
+    // After a server restart every workstation reconnects within a second; a short
+    // accept queue would drop their SYNs into the kernel's one-second retry.
+    Winsock0->setListenBacklogSize(1024);
+    if (!Winsock0->listen(gemeinsam.g_adresse, gemeinsam.g_port))
+        melde(QStringLiteral("Server Fehler: Port %1 kann nicht ge\u00F6ffnet werden: %2")
+                  .arg(gemeinsam.g_port).arg(Winsock0->errorString()));
+    waechter.start();
+    return Winsock0->isListening();
+}
+
+void Verbindungen::stopp_winsock()
+{
+    waechter.stop();
+    if (Winsock0)
+        Winsock0->close();
+    for (int16_t i = 1; i <= anz_sockets; ++i)
+        if (verbindungen[i])
+            schliesse_verbindung(i);
+    // Every wait has ended with its connection; what followed the sends runs now.
+    erledige();
+}
+
+void Verbindungen::leere()
+{
+    anz_sockets = 0;
+    sitzungen = {SitzungsDaten{}};
+    clients_geaendert();
+}
+
+// Accept: take every waiting connection; each follows the accept sequence.
+void Verbindungen::verbindung_angefragt()
+{
+    while (Winsock0 && Winsock0->hasPendingConnections())
+        nimm_an(Winsock0->nextPendingConnection());
+}
+
+void Verbindungen::nimm_an(QTcpSocket* neu)
+{
+    hole_anz_clients();
+    int16_t i = 0;
+    for (int16_t k = 1; k <= anz_sockets; ++k) {
+        const Verbindung* v = verbindungen[k];
+        if (!v || !v->verbunden()) {
+            i = k;
+            break;
+        }
+    }
+    if (i == 0) {
+        if (anz_sockets >= MAX_VERBINDUNGEN) {
+            // Every entry is taken: the request is refused.
+            neu->abort();
+            neu->deleteLater();
+            return;
+        }
+        ++anz_sockets;
+        sitzungen.resize(anz_sockets + 1);
+        i = anz_sockets;
+    } else if (verbindungen[i]) {
+        // Its peer is gone, and the end is still on its way from the event loop.
+        schliesse_verbindung(i);
+    }
+    SitzungsDaten& s = sitzungen[i];
+    s.belegt = -1;
+    s.login_nr = -1;
+    s.darf_fremdsehen = 0;
+    s.darf_einstellen = 0;
+    clients_geaendert();  // a reused entry brings its old name back
+
+    Verbindung* v = new Verbindung(neu, i, ++letzte_kennung, this);
+    verbindungen[i] = v;
+    connect(v, &Verbindung::daten, this, [this, v] {
+        lies(*v);
+    });
+    connect(v, &Verbindung::weiter, this, [this, v] {
+        lies(*v);
+        arbeite(*v);
+    });
+    connect(v, &Verbindung::gesendet, this, [this, v] { fortschritt(*v); });
+    connect(v, &Verbindung::zu, this, [this, v] { verbindung_zu(*v); });
+
+    hole_anz_clients();
+    empfaenger.angenommen(i);
+}
+
+void Verbindungen::lies(Verbindung& v)
+{
+    if (v.lesbar())
+        empfange(v, v.lies());
+}
+
+void Verbindungen::empfange(int16_t Index, const QByteArray& chunk)
+{
+    if (Verbindung* v = verbindungen.at(Index))
+        empfange(*v, chunk);
+}
+
+void Verbindungen::empfange(Verbindung& v, const QByteArray& chunk)
+{
+    if (!v.empfange(chunk)) {
+        qCWarning(tablomat_log, "connection %d closed, message too long", int(v.index()));
+        verbindung_zu(v);
+        return;
+    }
+    arbeite(v);
+}
+
+// Runs the connection's waiting requests in arrival order. A request whose
+// sends have not all gone out holds back the next one; fortschritt() and
+// erledige() resume when they have.
+void Verbindungen::arbeite(Verbindung& v)
+{
+    for (int n = 0; v.bereit(); ++n) {
+        // One connection's backlog never holds back the others.
+        if (n == MAX_ANFRAGEN_JE_RUNDE) {
+            v.plane_fortsetzung();
+            return;
+        }
+        const QString msg = aus_cp1252(v.naechste());
+        if (const qint64 warten = empfaenger.wartezeit_ms(msg, v.index()); warten > 0) {
+            v.halte_an(warten);
+            return;
+        }
+        v.nimm_naechste();
+        v.setze_in_arbeit(true);
+        laufend = std::make_shared<Auftrag>(Auftrag{v.index(), v.kennung(), 0, {}});
+        empfaenger.verarbeite_nachricht(msg, v.index());
+        const AuftragZeiger a = std::exchange(laufend, nullptr);
+        if (a->offen > 0)
+            return;
+        for (const auto& schritt : a->danach)
+            schritt();
+        v.setze_in_arbeit(false);
+    }
+    if (v.haelt_zurueck())
+        v.plane_fortsetzung();
+}
+
+void Verbindungen::nach_versand(std::function<void()> schritt)
+{
+    if (laufend)
+        laufend->danach.push_back(std::move(schritt));
+    else
+        schritt();
+}
+
+// Hand-overs of the connection have completed: the requests waiting for them
+// go on from the event loop, never inside the send that completed them.
+void Verbindungen::fortschritt(Verbindung& v)
+{
+    const bool war_leer = fertige.isEmpty();  // else erledige() is already on its way
+    v.nimm_fertige(fertige, laufend);
+    if (war_leer && !fertige.isEmpty())
+        QMetaObject::invokeMethod(this, &Verbindungen::erledige, Qt::QueuedConnection);
+}
+
+void Verbindungen::erledige()
+{
+    while (!fertige.isEmpty()) {
+        const AuftragZeiger a = fertige.takeFirst();
+        for (const auto& schritt : a->danach)
+            schritt();
+        // The sender may be gone, its entry even taken by another connection.
+        Verbindung* v = verbindungen[a->index];
+        if (v && v->kennung() == a->kennung) {
+            v->setze_in_arbeit(false);
+            arbeite(*v);
+        }
+    }
+}
+
+// Once a second: a workstation that holds back too much, or has not taken
+// anything for too long, is closed, so that it never holds back the others.
+void Verbindungen::pruefe_grenzen()
+{
+    emit sekunde();
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        Verbindung* v = verbindungen[i];
+        if (v && (v->wartende_bytes() > grenzen.max_bytes || v->stillstand_ms() > grenzen.max_stillstand_ms)) {
+            qCWarning(tablomat_log, "connection %d closed, it does not take what is sent to it", int(i));
+            verbindung_zu(*v);
+        }
+    }
+}
+
+// Close and error both end a connection; only the first of them counts.
+void Verbindungen::verbindung_zu(Verbindung& v)
+{
+    if (verbindungen[v.index()] != &v)
+        return;
+    schliesse_verbindung(v.index());
+    hole_anz_clients();
+    sende_user_liste();
+}
+
+void Verbindungen::schliesse_verbindung(int16_t Index)
+{
+    SitzungsDaten& s = sitzungen[Index];
+    s.belegt = 0;
+    s.zusatz.clear();
+    s.benutzer.clear();
+    s.login_nr = -1;
+    s.darf_fremdsehen = 0;
+    s.darf_einstellen = 0;
+    clients_geaendert();
+    Verbindung* v = std::exchange(verbindungen[Index], nullptr);
+    v->beende();
+    fortschritt(*v);
+    v->deleteLater();
+}
+
+// The list is a snapshot: built once per change, and a workstation that has
+// not been handed the previous one yet gets only the newest in its place.
+void Verbindungen::hole_anz_clients()
+{
+    if (anz_sockets < 1)
+        return;
+    if (clients_cache.isEmpty()) {
+        QList<ClientZeile> zeilen;
+        for (int16_t i = 1; i <= anz_sockets; ++i) {
+            const SitzungsDaten& s = sitzungen[i];
+            if (s.belegt == -1 && !s.rechnername.isEmpty())
+                zeilen.append({s.rechnername, s.zusatz, s.bemerkung});
+        }
+        clients_cache = in_stuecke(nach_cp1252(baue_alle_clients(zeilen)), STUECK_SERVER);
+    }
+    sende_teile(clients_cache, -1, -1, Sendeschlange::clients_liste);
+}
+
+// A snapshot as well, built once per group.
+void Verbindungen::sende_user_liste()
+{
+    QList<std::pair<QString, QList<QByteArray>>> listen;
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        const QString& gruppe = sitzungen[i].gruppe;
+        auto liste = std::find_if(listen.begin(), listen.end(),
+                                  [&](const auto& l) { return gleich_ohne_gross_klein(l.first, gruppe); });
+        if (liste == listen.end()) {
+            QList<UserZeile> zeilen;
+            for (int16_t j = 1; j <= anz_sockets; ++j)
+                if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, gruppe))
+                    zeilen.append({sitzungen[j].benutzer, sitzungen[j].zusatz});
+            listen.append({gruppe, in_stuecke(nach_cp1252(baue_user(zeilen)), STUECK_SERVER)});
+            liste = listen.end() - 1;
+        }
+        sende_teile(liste->second, i, -1, Sendeschlange::user_liste);
+    }
+}
+
+void Verbindungen::setze_name(int16_t Index, const QString& name, const QString& zusatz)
+{
+    SitzungsDaten& s = sitzungen[Index];
+    if (s.rechnername != name || s.zusatz != zusatz)
+        clients_geaendert();
+    s.rechnername = name;
+    s.zusatz = zusatz;
+    hole_anz_clients();
+}
+
+void Verbindungen::setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen)
+{
+    SitzungsDaten& s = sitzungen[Index];
+    s.login_nr = login_nr;
+    s.darf_fremdsehen = darf_fremdsehen;
+    s.darf_einstellen = darf_einstellen;
+}
+
+void Verbindungen::tausche_login(int32_t quelle, int32_t ziel)
+{
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        int32_t& nr = sitzungen[i].login_nr;
+        if (nr == quelle + 1)
+            nr = ziel + 1;
+        else if (nr == ziel + 1)
+            nr = quelle + 1;
+    }
+}
+
+void Verbindungen::Server_SendMessage(const QString& Message, int16_t Index, int16_t absender_index)
+{
+    if (anz_sockets < 1)
+        return;
+    sende_teile(in_stuecke(nach_cp1252(Message), STUECK_SERVER), Index, absender_index);
+}
+
+// Queues the hand-overs for every recipient at once. The current request waits
+// for the recipients that were idle; one still busy with an earlier message
+// gets this one behind it without being waited for.
+void Verbindungen::sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index,
+                               Sendeschlange::Art art)
+{
+    const int16_t von = Index < 0 ? 1 : Index;
+    const int16_t bis = Index < 0 ? anz_sockets : std::min(Index, anz_sockets);
+    for (int16_t i = von; i <= bis; ++i) {
+        Verbindung* v = verbindungen[i];
+        // A recipient that is gone is skipped; the others still get the message.
+        if (i == absender_index || !v)
+            continue;
+        v->reihe_ein(teile, art, laufend);
+        fortschritt(*v);
+    }
+}

@@ -1,0 +1,130 @@
+// The connection engine: it accepts, keeps the connection table, schedules
+// each connection's requests, checks the bounds on what waits for a
+// workstation and sends. What a request means is the dispatch's (verteiler.*).
+#pragma once
+
+#include "common/gemeinsam.h"
+#include "common/sendeschlange.h"
+#include "server/verbindung.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// One connection's entry.
+struct SitzungsDaten {
+    int16_t belegt = 0;      // -1 while it holds a connection
+    QString zusatz;          // HIER_MEIN_NAME f2
+    QString rechnername;     // HIER_MEIN_NAME f1, kept after the connection ends
+    QString benutzer;
+    QString gruppe;
+    QString bemerkung;
+    int32_t login_nr = 0;    // -1 none, 0 administrator, else the LNr of the own place
+    int16_t darf_fremdsehen = 0;
+    int16_t darf_einstellen = 0;
+};
+
+constexpr int MAX_VERBINDUNGEN = 200;
+// Requests of one connection handled in one round of the event loop; the rest
+// follow in later rounds, after the other connections have had theirs.
+constexpr int MAX_ANFRAGEN_JE_RUNDE = 8;
+
+// What one workstation may hold back before its connection is closed: bytes the
+// socket has not taken yet (a dozen boards), and time in which nothing of a
+// waiting send moved (a request waiting for it waits that long at most).
+struct Sendegrenzen {
+    qint64 max_bytes = 16 << 20;
+    qint64 max_stillstand_ms = 5000;
+};
+
+// Where the engine hands what arrives.
+class Empfaenger {
+public:
+    virtual ~Empfaenger() = default;
+    // Connection Index has just been taken into the table.
+    virtual void angenommen(int16_t Index) = 0;
+    // How long the request must still wait before it may run (0: now).
+    virtual qint64 wartezeit_ms(const QString& msg, int16_t Index) = 0;
+    virtual void verarbeite_nachricht(const QString& msg, int16_t Index) = 0;
+};
+
+class Verbindungen : public QObject {
+    Q_OBJECT
+public:
+    Verbindungen(Gemeinsam& gemeinsam, Empfaenger& empfaenger, QObject* parent = nullptr);
+
+    // Listens on g_port and starts the bounds' check; false when it cannot listen.
+    bool starte_server();
+    // Every connection closed, and what followed their sends has run.
+    void stopp_winsock();
+    // The table emptied as well.
+    void leere();
+
+    // Queues the message for its recipients (Index -1: all) and returns at once.
+    void Server_SendMessage(const QString& Message, int16_t Index, int16_t absender_index);
+    // The same with pieces built once and shared by every recipient.
+    void sende_teile(const QList<QByteArray>& teile, int16_t Index, int16_t absender_index,
+                     Sendeschlange::Art art = Sendeschlange::nachricht);
+    // What the current request does after its sends have gone out.
+    void nach_versand(std::function<void()> schritt);
+    // ALLE_CLIENTS to every connection.
+    void hole_anz_clients();
+    void setze_name(int16_t Index, const QString& name, const QString& zusatz);
+    void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
+    void tausche_login(int32_t quelle, int32_t ziel);
+    // Bytes received on connection Index: reassembled, then handled in order.
+    void empfange(int16_t Index, const QByteArray& chunk);
+
+    void setze_grenzen(const Sendegrenzen& g) { grenzen = g; }
+    uint16_t port() const;
+    int16_t eintraege() const { return anz_sockets; }
+    const SitzungsDaten& sitzung(int16_t Index) const { return sitzungen.at(Index); }
+    // The peer's address of connection Index.
+    QString adresse(int16_t Index) const;
+    bool in_arbeit(int16_t Index) const;
+    qint64 wartende_bytes(int16_t Index) const;
+
+signals:
+    // For the user: the listening socket failed.
+    void meldung(const QString& text);
+    // Once a second, with the bounds' check.
+    void sekunde();
+
+private:
+    void verbindung_angefragt();
+    void nimm_an(QTcpSocket* neu);
+    void lies(Verbindung& v);
+    void empfange(Verbindung& v, const QByteArray& chunk);
+    void arbeite(Verbindung& v);
+    void fortschritt(Verbindung& v);
+    void erledige();
+    void pruefe_grenzen();
+    void verbindung_zu(Verbindung& v);
+    void schliesse_verbindung(int16_t Index);
+    void sende_user_liste();
+    void clients_geaendert() { clients_cache.clear(); }
+    void melde(const QString& text);
+
+    // State, named as the program names it.
+    Gemeinsam& gemeinsam;
+    Empfaenger& empfaenger;
+    int16_t anz_sockets = 0;
+    QList<SitzungsDaten> sitzungen{SitzungsDaten{}};
+    QTcpServer* Winsock0 = nullptr;
+    // The live connection of each entry, none when it ended (it goes with deleteLater).
+    std::array<Verbindung*, MAX_VERBINDUNGEN + 1> verbindungen{};
+    uint64_t letzte_kennung = 0;
+    AuftragZeiger laufend;               // the request whose handler runs now
+    QList<AuftragZeiger> fertige;        // completed, their next steps not yet run
+    QTimer waechter;                     // closes connections past their bounds
+    Sendegrenzen grenzen;
+    QList<QByteArray> clients_cache;
+};

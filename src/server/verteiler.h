@@ -1,0 +1,34 @@
+// The dispatch: keyword, then the request read from its fields, then the
+// rights of the login on the connection and the ranges the handlers rely on,
+// then its handler. Also what a new connection is sent, and the password
+// delay's hold on password requests.
+#pragma once
+
+#include "server/anfragen.h"
+#include "server/verbindungen.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class Brettdienst;
+
+class Verteiler : public Empfaenger {
+public:
+    Verteiler(Verbindungen& netz, Brettdienst& dienst);
+
+    // The handlers; tests put a recorder in place of the board service.
+    void setze_anfragen(Anfragen* a);
+
+    void angenommen(int16_t Index) override;
+    qint64 wartezeit_ms(const QString& msg, int16_t Index) override;
+    void verarbeite_nachricht(const QString& msg, int16_t Index) override;
+
+private:
+    bool zugelassen(int zeile, const QStringList& f, const SitzungsDaten& s) const;
+    void setze_name(const HierMeinName& anfrage, int16_t Index);
+
+    Verbindungen& netz;
+    Brettdienst& dienst;
+    Anfragen* anfragen;
+};
