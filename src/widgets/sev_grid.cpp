@@ -35,6 +35,10 @@ QString als_anzeige(QString text)
 // eliding and shaping of a cell is its largest cost: what it paints for a cell
 // is kept as an image until something it depends on changes (text, font,
 // colours, size, wrapping, state), so a paint of unchanged cells only copies.
+// Most cells are painted once and never again unchanged (a new page, a
+// changed cell, a history row that moves down with the ones below it): a
+// cell is painted straight onto the grid the first time and gets its image
+// when it is painted again.
 class SevGrid::ZellenDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -56,25 +60,35 @@ public:
                      int(opt.textElideMode),
                      opt.rect.size(),
                      dpr};
+        const QWidget* w = option.widget;
+        const QStyle* stil = w ? w->style() : QApplication::style();
         auto eintrag = bilder.find(k);
         if (eintrag == bilder.end()) {
+            // Counted at the size of its image to come, so that the bound below holds for both.
+            const QSize pixel = (QSizeF(opt.rect.size()) * dpr).toSize();
+            const qsizetype groesse = qsizetype(pixel.width()) * pixel.height() * 4;
+            bytes += groesse;
+            bilder.insert(k, {QImage(), groesse, durchgang});
+            maler->save();
+            maler->setClipRect(opt.rect, Qt::IntersectClip);
+            male(opt, stil, *maler, w);
+            maler->restore();
+            return;
+        }
+        if (eintrag->bild.isNull()) {
             QImage bild((QSizeF(opt.rect.size()) * dpr).toSize(), QImage::Format_RGB32);
             bild.setDevicePixelRatio(dpr);
             QPainter zeichner(&bild);
             opt.rect.moveTopLeft(QPoint(0, 0));
-            const QWidget* w = option.widget;
-            const QStyle* stil = w ? w->style() : QApplication::style();
-            if (!selbst_gemalt(opt, stil, zeichner))
-                stil->drawControl(QStyle::CE_ItemViewItem, &opt, &zeichner, w);
+            male(opt, stil, zeichner, w);
             zeichner.end();
-            bytes += bild.sizeInBytes();
-            eintrag = bilder.insert(k, {std::move(bild), durchgang});
+            eintrag->bild = std::move(bild);
         }
         eintrag->durchgang = durchgang;
         maler->drawImage(option.rect.topLeft(), eintrag->bild);
     }
 
-    // Around each paint of the grid: images not used by the last paint go
+    // Around each paint of the grid: cells not painted by the last paint go
     // once the kept ones hold more than grenze bytes.
     void neuer_durchgang() { ++durchgang; }
     void aufraeumen(qsizetype grenze)
@@ -86,7 +100,7 @@ public:
                 ++it;
                 continue;
             }
-            bytes -= it->bild.sizeInBytes();
+            bytes -= it->groesse;
             it = bilder.erase(it);
         }
     }
@@ -104,6 +118,12 @@ protected:
     }
 
 private:
+    static void male(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler, const QWidget* w)
+    {
+        if (!selbst_gemalt(opt, stil, maler))
+            stil->drawControl(QStyle::CE_ItemViewItem, &opt, &maler, w);
+    }
+
     // The style lays a cell's text out up to five times (for each of its
     // rectangles, for eliding and for drawing). A plain cell is drawn here as
     // the style draws it, from one layout of its text, two when lines are
@@ -226,7 +246,8 @@ private:
         }
     };
     struct Eintrag {
-        QImage bild;
+        QImage bild;  // none until the cell is painted a second time unchanged
+        qsizetype groesse;
         uint64_t durchgang;
     };
     mutable QHash<Schluessel, Eintrag> bilder;
@@ -332,6 +353,7 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoScroll(false);
     setVerticalScrollBar(new Rollbalken(Qt::Vertical, this));
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills what no cell covers
 
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -352,10 +374,27 @@ void SevGrid::leeren()
 int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> position)
 {
     const QStringList felder = texte.split(QLatin1Char('\t'));
-    if (felder.size() > columnCount())
+    const bool neue_spalten = felder.size() > columnCount();
+    if (neue_spalten)
         setColumnCount(int(felder.size()));
     const int zeile = position ? std::clamp(*position, 1, rowCount() + 1) - 1 : rowCount();
+    // With the list at its top, the rows below a new one move down by its
+    // height, their painting with them: only the new row is painted. The view
+    // would repaint every row at its next layout, and until then leaves
+    // changed cells to that; so the layout waiting before runs first, as
+    // usual, and the one for the new row at once, without the repaint.
+    const bool schieben = !neue_spalten && zeile < rowCount() && verticalScrollBar()->value() == 0 && isVisible()
+        && updatesEnabled();
+    if (schieben)
+        executeDelayedItemsLayout();
     insertRow(zeile);
+    if (schieben) {
+        const int oben = rowViewportPosition(zeile);
+        viewport()->scroll(0, rowHeight(zeile), QRect(0, oben, viewport()->width(), viewport()->height() - oben));
+        zeilen_geschoben = true;
+        executeDelayedItemsLayout();
+        zeilen_geschoben = false;
+    }
     for (int c = 0; c < felder.size(); ++c)
         setItem(zeile, c, new QTableWidgetItem(als_anzeige(felder[c])));
     return zeile + 1;
@@ -562,13 +601,14 @@ void SevGrid::rollbalken_daneben()
     daneben = new Rollbalken(Qt::Vertical, parentWidget());
     daneben->setObjectName(objectName() + QStringLiteral("_rollbalken"));
     QScrollBar* innen = verticalScrollBar();
-    connect(innen, &QScrollBar::rangeChanged, this, [this] { lege_rollbalken(); });
+    // A new row changes the range only; the bar's place follows the grid's.
+    connect(innen, &QScrollBar::rangeChanged, this, [this] { lege_rollbalken(false); });
     connect(innen, &QScrollBar::valueChanged, daneben, &QScrollBar::setValue);
     connect(daneben, &QScrollBar::valueChanged, innen, &QScrollBar::setValue);
     lege_rollbalken();
 }
 
-void SevGrid::lege_rollbalken()
+void SevGrid::lege_rollbalken(bool lage)
 {
     if (!daneben)
         return;
@@ -577,17 +617,37 @@ void SevGrid::lege_rollbalken()
     daneben->setPageStep(innen->pageStep());
     daneben->setSingleStep(innen->singleStep());
     daneben->setValue(innen->value());
-    daneben->setGeometry(x() + width(), y(), daneben->sizeHint().width(), height());
+    if (lage)
+        daneben->setGeometry(x() + width(), y(), daneben->sizeHint().width(), height());
     daneben->setVisible(!isHidden() && innen->maximum() > innen->minimum());
 }
 
 void SevGrid::paintEvent(QPaintEvent* e)
 {
+    // The cells and their lines cover themselves; only the rest gets the background.
+    const QRect zellen(-horizontalOffset(), -verticalOffset(), horizontalHeader()->length(),
+                       verticalHeader()->length());
+    const QRegion rest = e->region().subtracted(zellen);
+    if (!rest.isEmpty()) {
+        QPainter maler(viewport());
+        const QBrush hinten = viewport()->palette().brush(viewport()->backgroundRole());
+        for (const QRect& r : rest)
+            maler.fillRect(r, hinten);
+    }
     delegat->neuer_durchgang();
     QTableWidget::paintEvent(e);
     // Twice the cells in view, so that a page's images outlive a paint of a part of it.
     const QSize sicht = viewport()->size() * viewport()->devicePixelRatioF();
     delegat->aufraeumen(2 * qsizetype(sicht.width()) * sicht.height() * 4);
+}
+
+void SevGrid::doItemsLayout()
+{
+    if (zeilen_geschoben) {
+        updateGeometries();
+        return;
+    }
+    QTableWidget::doItemsLayout();
 }
 
 void SevGrid::wheelEvent(QWheelEvent* e)

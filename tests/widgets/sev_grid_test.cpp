@@ -2,6 +2,8 @@
 #include "widgets/schrift.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -300,6 +303,49 @@ TEST_F(SevGridTest, GemaltWieVomStilUndNachJederAenderung)
         g.neue_zeile("neu oben	zweite", 1);
     });
     gleich_gemalt("after the changes");
+}
+
+// What the screen shows of the grid, from the window's backing store, must be
+// the grid as it paints afresh after every new first row: the rows below move
+// down with their painting, and changes in the same round still show.
+TEST_F(SevGridTest, BildschirmZeigtJedeNeueErsteZeile)
+{
+    grid->neue_zeile("erste\tb");
+    grid->setze_zeilenhoehe(30);
+    grid->setze_spaltenoption(1, true);
+    auto gezeigt = [&] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QPoint o = grid->viewport()->mapTo(&fenster, QPoint(0, 0));
+        const QSize g = grid->viewport()->size();
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(fenster.winId(), o.x(), o.y(), g.width(), g.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto frisch = [&] { return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    struct Schritt {
+        int n;
+        std::function<void()> dazu;  // in the same round as the new row
+    };
+    const Schritt schritte[] = {
+        {1, [] {}},
+        {2, [&] { grid->setze_text(2, 1, "darunter\r\ngeändert"); }},
+        {3, [&] { grid->setze_hintergrund(3, 2, 0x00FFFF); }},
+        {4, [&] { grid->setze_spaltenbreite(2, 900); }},
+        {5, [&] { grid->neue_zeile("zwei\tauf einmal", 1); }},
+        {6, [&] { grid->verticalScrollBar()->setValue(2); }},
+        {7, [&] { grid->verticalScrollBar()->setValue(0); }},
+    };
+    for (int runde = 0; runde < 4; ++runde) {
+        for (const Schritt& s : schritte) {
+            grid->neue_zeile(QString("Eintrag %1.%2\r\nNotiz\tx").arg(runde).arg(s.n), 1);
+            grid->setze_hintergrund(1, 1, s.n % 2 ? 0x00FF00 : 0x0000FF);
+            s.dazu();
+            const QImage a = gezeigt();
+            EXPECT_TRUE(a == frisch()) << "round " << runde << " step " << s.n << ", rows " << grid->rowCount();
+        }
+    }
 }
 
 // The grid's scroll bar keeps its painting while its parts stay where they
