@@ -267,19 +267,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override
     {
-        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        gezeigt = false;
+        if (frei_gemalt()) {
             QScrollBar::paintEvent(e);
             return;
         }
         QStyleOptionSlider opt;
-        initStyleOption(&opt);
-        opt.subControls = QStyle::SC_All;
-        opt.activeSubControls = QStyle::SC_None;
-        Aussehen a{opt.rect.size(), int(opt.state), opt.direction, opt.palette.cacheKey(), opt.upsideDown,
-                   opt.sliderValue == opt.minimum, opt.sliderValue == opt.maximum, opt.minimum == opt.maximum,
-                   devicePixelRatioF(), {}};
-        for (int i = 0; i < int(std::size(teile)); ++i)
-            a.lagen[i] = style()->subControlRect(QStyle::CC_ScrollBar, &opt, teile[i], this);
+        const Aussehen a = aussehen_jetzt(opt);
         if (!(a == aussehen) || bild.isNull()) {
             bild = QImage((QSizeF(opt.rect.size()) * a.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
             bild.setDevicePixelRatio(a.dpr);
@@ -291,6 +285,17 @@ protected:
         }
         QPainter maler(this);
         maler.drawImage(0, 0, bild);
+        gezeigt = true;
+    }
+
+    // A new range or value that leaves every part where it was paints the
+    // same again: the bar and what lies behind it are not repainted.
+    void sliderChange(SliderChange change) override
+    {
+        QStyleOptionSlider opt;
+        if (gezeigt && !frei_gemalt() && aussehen_jetzt(opt) == aussehen)
+            return;
+        QScrollBar::sliderChange(change);
     }
 
 private:
@@ -313,8 +318,26 @@ private:
                 && dpr == b.dpr && std::equal(std::begin(lagen), std::end(lagen), std::begin(b.lagen));
         }
     };
+    bool frei_gemalt() const
+    {
+        return underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton;
+    }
+    Aussehen aussehen_jetzt(QStyleOptionSlider& opt) const
+    {
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        Aussehen a{opt.rect.size(), int(opt.state), opt.direction, opt.palette.cacheKey(), opt.upsideDown,
+                   opt.sliderValue == opt.minimum, opt.sliderValue == opt.maximum, opt.minimum == opt.maximum,
+                   devicePixelRatioF(), {}};
+        for (int i = 0; i < int(std::size(teile)); ++i)
+            a.lagen[i] = style()->subControlRect(QStyle::CC_ScrollBar, &opt, teile[i], this);
+        return a;
+    }
+
     Aussehen aussehen;
     QImage bild;
+    bool gezeigt = false;  // the last paint showed bild
 };
 
 namespace {

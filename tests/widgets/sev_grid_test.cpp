@@ -52,6 +52,20 @@ protected:
             grid->neue_zeile(t);
     }
 
+    // What the screen shows of a widget, from the window's backing store,
+    // once the paints due have run.
+    QImage auf_dem_schirm(const QWidget* w)
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QPoint o = w->mapTo(&fenster, QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(fenster.winId(), o.x(), o.y(), w->width(), w->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage frisch_gemalt(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
     QWidget fenster;
     SevGrid* grid = nullptr;
     QStringList ereignisse;
@@ -313,17 +327,6 @@ TEST_F(SevGridTest, BildschirmZeigtJedeNeueErsteZeile)
     grid->neue_zeile("erste\tb");
     grid->setze_zeilenhoehe(30);
     grid->setze_spaltenoption(1, true);
-    auto gezeigt = [&] {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        const QPoint o = grid->viewport()->mapTo(&fenster, QPoint(0, 0));
-        const QSize g = grid->viewport()->size();
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(fenster.winId(), o.x(), o.y(), g.width(), g.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    auto frisch = [&] { return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     struct Schritt {
         int n;
         std::function<void()> dazu;  // in the same round as the new row
@@ -342,8 +345,8 @@ TEST_F(SevGridTest, BildschirmZeigtJedeNeueErsteZeile)
             grid->neue_zeile(QString("Eintrag %1.%2\r\nNotiz\tx").arg(runde).arg(s.n), 1);
             grid->setze_hintergrund(1, 1, s.n % 2 ? 0x00FF00 : 0x0000FF);
             s.dazu();
-            const QImage a = gezeigt();
-            EXPECT_TRUE(a == frisch()) << "round " << runde << " step " << s.n << ", rows " << grid->rowCount();
+            const QImage a = auf_dem_schirm(grid->viewport());
+            EXPECT_TRUE(a == frisch_gemalt(grid->viewport())) << "round " << runde << " step " << s.n << ", rows " << grid->rowCount();
         }
     }
 }
@@ -390,6 +393,29 @@ TEST_F(SevGridTest, RollbalkenGemaltWieEinGewoehnlicher)
     for (SevGrid* g : {grid, vergleich})
         g->setEnabled(false);
     gleich_gemalt("disabled");
+}
+
+// The bar beside the grid on the screen, as rows come and the list scrolls:
+// a change that leaves its parts where they were is not repainted.
+TEST_F(SevGridTest, RollbalkenAufDemBildschirm)
+{
+    grid->setGeometry(0, 0, 401, 300);
+    grid->rollbalken_daneben();
+    const QScrollBar* balken = grid->rollbalken();
+    ASSERT_NE(balken, nullptr);
+    auto gleich = [&](const QString& wann) {
+        const QImage a = auf_dem_schirm(balken);
+        if (balken->isVisible())
+            EXPECT_TRUE(a == frisch_gemalt(const_cast<QScrollBar*>(balken))) << wann.toStdString();
+    };
+    for (int n = 1; n <= 120; ++n) {
+        grid->neue_zeile(QString("Zeile %1").arg(n), n % 3 ? 1 : n);
+        gleich(QString("%1 rows").arg(n));
+    }
+    for (int wert : {5, 6, 200, 0}) {
+        grid->verticalScrollBar()->setValue(wert);
+        gleich(QString("value %1").arg(wert));
+    }
 }
 
 // Counts the paints of a widget.
