@@ -407,7 +407,7 @@ int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> positio
     // changed cells to that; so the layout waiting before runs first, as
     // usual, and the one for the new row at once, without the repaint.
     const bool schieben = !neue_spalten && zeile < rowCount() && verticalScrollBar()->value() == 0 && isVisible()
-        && updatesEnabled();
+        && updatesEnabled() && horizontalHeader()->isHidden() && verticalScrollMode() == ScrollPerItem;
     if (schieben)
         executeDelayedItemsLayout();
     insertRow(zeile);
@@ -667,7 +667,13 @@ void SevGrid::paintEvent(QPaintEvent* e)
 void SevGrid::doItemsLayout()
 {
     if (zeilen_geschoben) {
-        updateGeometries();
+        // Without headers, with rows of one height scrolled row by row, a new
+        // row changes the vertical range only: as many rows as fit in view
+        // make a page, and the last page ends at the last row.
+        const int hoehe = std::max(1, verticalHeader()->defaultSectionSize());
+        const int im_bild = std::min(rowCount(), viewport()->height() / hoehe);
+        verticalScrollBar()->setRange(0, rowCount() - im_bild);
+        verticalScrollBar()->setPageStep(im_bild);
         return;
     }
     QTableWidget::doItemsLayout();

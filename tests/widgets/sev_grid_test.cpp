@@ -340,12 +340,31 @@ TEST_F(SevGridTest, BildschirmZeigtJedeNeueErsteZeile)
         {6, [&] { grid->verticalScrollBar()->setValue(2); }},
         {7, [&] { grid->verticalScrollBar()->setValue(0); }},
     };
+    // A plain table of the same rows and size has the scroll range to expect.
+    QWidget anderes;
+    anderes.resize(fenster.size());
+    QTableWidget plain(&anderes);
+    plain.setGeometry(grid->geometry());
+    plain.setFrameStyle(grid->frameStyle());
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.setVerticalScrollBarPolicy(grid->verticalScrollBarPolicy());
+    plain.horizontalHeader()->hide();
+    plain.verticalHeader()->hide();
+    plain.verticalHeader()->setMinimumSectionSize(1);
+    plain.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    plain.setColumnCount(2);
+    anderes.show();
     for (int runde = 0; runde < 4; ++runde) {
         for (const Schritt& s : schritte) {
             grid->neue_zeile(QString("Eintrag %1.%2\r\nNotiz\tx").arg(runde).arg(s.n), 1);
             grid->setze_hintergrund(1, 1, s.n % 2 ? 0x00FF00 : 0x0000FF);
             s.dazu();
             const QImage a = auf_dem_schirm(grid->viewport());
+            plain.setRowCount(grid->rowCount());
+            plain.verticalScrollBar()->setValue(grid->verticalScrollBar()->value());
+            QApplication::processEvents();
+            EXPECT_EQ(grid->verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum()) << grid->rowCount();
+            EXPECT_EQ(grid->verticalScrollBar()->pageStep(), plain.verticalScrollBar()->pageStep()) << grid->rowCount();
             EXPECT_TRUE(a == frisch_gemalt(grid->viewport())) << "round " << runde << " step " << s.n << ", rows " << grid->rowCount();
         }
     }
