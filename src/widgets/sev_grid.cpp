@@ -126,8 +126,8 @@ private:
 
     // The style lays a cell's text out up to five times (for each of its
     // rectangles, for eliding and for drawing). A plain cell is drawn here as
-    // the style draws it, from one layout of its text, two when lines are
-    // elided or left out: the background brush, then the lines inside the
+    // the style draws it, from one layout of its text and one more for each
+    // elided line: the background brush, then the lines inside the
     // focus-frame margins, the last visible one elided where the next would
     // not show by half. Decorated, checked, selected or right-to-left cells
     // stay with the style.
@@ -159,17 +159,21 @@ private:
                  &letzte_sichtbare);
         const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
                                                 satz.boundingRect().size().toSize(), textfeld);
-        QPointF start(textfeld.x(), block.top());
-        QString sichtbar;
+        QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            gruppe = QPalette::Inactive;
+        maler.setPen(opt.palette.color(gruppe, QPalette::Text));
+
+        // Each visible line is drawn from this layout; only an elided one is
+        // shaped anew, by itself, where it stands.
+        const QPointF ursprung(textfeld.x(), block.top());
         qreal hoehe = 0;
         const int zeilen = satz.lineCount();
         for (int i = 0; i < zeilen; ++i) {
             const QTextLine zeile = satz.lineAt(i);
             hoehe += zeile.height();
-            if (hoehe + block.top() <= textfeld.top()) {
-                start.ry() += zeile.height();
+            if (hoehe + block.top() <= textfeld.top())
                 continue;
-            }
             const bool zu_breit = zeile.naturalTextWidth() > textfeld.width();
             bool letzte_gekuerzt = letzte_sichtbare == i;
             if (!zu_breit && i + 1 < zeilen) {
@@ -177,35 +181,24 @@ private:
                 if (naechste + block.top() > textfeld.height() + textfeld.top())
                     letzte_gekuerzt = true;
             }
-            QString text = satz.text().mid(zeile.textStart(), zeile.textLength());
             if (zu_breit || letzte_gekuerzt) {
+                QString text = satz.text().mid(zeile.textStart(), zeile.textLength());
                 if (letzte_gekuerzt) {
                     if (text.endsWith(QChar::LineSeparator))
                         text.chop(1);
                     text += QChar(0x2026);
                 }
-                sichtbar += QFontMetrics(opt.font).elidedText(text, opt.textElideMode, textfeld.width());
-                if (i < zeilen - 1 && !sichtbar.endsWith(QChar::LineSeparator))
-                    sichtbar += QChar::LineSeparator;
+                QTextLayout gekuerzt(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, textfeld.width()),
+                                     opt.font);
+                gekuerzt.setTextOption(textoption);
+                lege_aus(gekuerzt, textfeld.width(), -1, nullptr);
+                gekuerzt.draw(&maler, ursprung + QPointF(0, zeile.y()));
             } else {
-                sichtbar += text;
+                zeile.draw(&maler, ursprung);
             }
             if (hoehe + block.top() >= textfeld.bottom() || (letzte_sichtbare >= 0 && letzte_sichtbare == i))
                 break;
         }
-
-        QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            gruppe = QPalette::Inactive;
-        maler.setPen(opt.palette.color(gruppe, QPalette::Text));
-        if (sichtbar == opt.text && letzte_sichtbare == -1) {
-            satz.draw(&maler, start);  // every line laid out, none changed
-            return true;
-        }
-        QTextLayout gekuerzt(sichtbar, opt.font);
-        gekuerzt.setTextOption(textoption);
-        lege_aus(gekuerzt, textfeld.width(), -1, nullptr);
-        gekuerzt.draw(&maler, start);
         return true;
     }
 

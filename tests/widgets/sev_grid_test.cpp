@@ -319,6 +319,44 @@ TEST_F(SevGridTest, GemaltWieVomStilUndNachJederAenderung)
     gleich_gemalt("after the changes");
 }
 
+// Cells whose lines do not all show or do not fit, painted straight and from
+// their kept images, as the style paints them.
+TEST_F(SevGridTest, GekuerzteZeilenWieVomStil)
+{
+    QWidget anderes;
+    anderes.resize(600, 700);
+    SevGrid* vergleich = new SevGrid(&anderes);
+    vergleich->setGeometry(0, 0, 401, 600);
+    vergleich->setItemDelegate(new Stilmaler(vergleich));
+    anderes.show();
+    const char* texte[] = {
+        "Donaudampfschifffahrtsgesellschaftskapit\u00e4n",
+        "kurz\r\nDonaudampfschifffahrtsgesellschaft\r\ndanach",
+        "eins\r\nzwei\r\ndrei\r\nvier\r\nf\u00fcnf",
+        "ein sehr langer Infotext, der in keiner Zeile passt und weiter geht",
+        "",
+    };
+    for (const int einheit : {10, 26, 42}) {
+        for (const bool umbruch : {false, true}) {
+            for (SevGrid* g : {grid, vergleich}) {
+                g->leeren();
+                for (const char* t : texte)
+                    g->neue_zeile(QString::fromUtf8(t) + "\t" + QString::fromUtf8(t));
+                g->setze_spaltenbreite(1, 1100);
+                g->setze_spaltenbreite(2, 2400);
+                g->setze_spaltenoption(1, umbruch);
+                g->setze_spaltenoption(2, umbruch);
+                g->setze_zeilenhoehe(einheit);
+            }
+            for (const char* wann : {"straight", "from images"}) {
+                const QImage a = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage b = vergleich->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_TRUE(a == b) << wann << ", unit " << einheit << ", wrap " << umbruch;
+            }
+        }
+    }
+}
+
 // What the screen shows of the grid, from the window's backing store, must be
 // the grid as it paints afresh after every new first row: the rows below move
 // down with their painting, and changes in the same round still show.
