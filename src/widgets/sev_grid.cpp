@@ -17,6 +17,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -118,7 +119,7 @@ protected:
     }
 
 private:
-    static void male(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler, const QWidget* w)
+    void male(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler, const QWidget* w) const
     {
         if (!selbst_gemalt(opt, stil, maler))
             stil->drawControl(QStyle::CE_ItemViewItem, &opt, &maler, w);
@@ -131,7 +132,7 @@ private:
     // focus-frame margins, the last visible one elided where the next would
     // not show by half. Decorated, checked, selected or right-to-left cells
     // stay with the style.
-    static bool selbst_gemalt(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler)
+    bool selbst_gemalt(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler) const
     {
         constexpr auto andere_merkmale = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
         if ((opt.features & andere_merkmale) || !opt.showDecorationSelected || opt.direction != Qt::LeftToRight
@@ -188,11 +189,8 @@ private:
                         text.chop(1);
                     text += QChar(0x2026);
                 }
-                QTextLayout gekuerzt(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, textfeld.width()),
-                                     opt.font);
-                gekuerzt.setTextOption(textoption);
-                lege_aus(gekuerzt, textfeld.width(), -1, nullptr);
-                gekuerzt.draw(&maler, ursprung + QPointF(0, zeile.y()));
+                gekuerzte_zeile(text, opt, textoption, textfeld.width())
+                    .draw(&maler, ursprung + QPointF(0, zeile.y()));
             } else {
                 zeile.draw(&maler, ursprung);
             }
@@ -200,6 +198,25 @@ private:
                 break;
         }
         return true;
+    }
+
+    // A line's text elided to the width and laid out. Cells of a page often
+    // cut their lines to the same text ("Mitarbeiter …"): each is laid out once.
+    const QTextLayout& gekuerzte_zeile(const QString& text, const QStyleOptionViewItem& opt,
+                                       const QTextOption& textoption, int breite) const
+    {
+        const Kuerzung k{text, opt.font, breite, int(opt.textElideMode), int(textoption.alignment()),
+                         int(textoption.wrapMode()), int(textoption.textDirection())};
+        auto gefunden = gekuerzte.find(k);
+        if (gefunden != gekuerzte.end())
+            return **gefunden;
+        if (gekuerzte.size() >= 256)
+            gekuerzte.clear();
+        auto satz = std::make_shared<QTextLayout>(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, breite),
+                                                  opt.font);
+        satz->setTextOption(textoption);
+        lege_aus(*satz, breite, -1, nullptr);
+        return **gekuerzte.insert(k, std::move(satz));
     }
 
     // Lines one under the other; with a height, stops after the line below
@@ -244,6 +261,17 @@ private:
         uint64_t durchgang;
     };
     mutable QHash<Schluessel, Eintrag> bilder;
+    struct Kuerzung {
+        QString text;
+        QFont schrift;
+        int breite, art, ausrichtung, umbruch, richtung;
+        bool operator==(const Kuerzung&) const = default;
+        friend size_t qHash(const Kuerzung& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.schrift, k.breite, k.art);
+        }
+    };
+    mutable QHash<Kuerzung, std::shared_ptr<QTextLayout>> gekuerzte;
     mutable qsizetype bytes = 0;
     uint64_t durchgang = 0;
 };
