@@ -32,6 +32,20 @@ QString spaltenliste(int ab)
 
 const QString AUSWAHL = QStringLiteral("SELECT ") + spaltenliste(LNR) + QStringLiteral(" FROM tab_Mitarbeiter");
 
+// The board at start needs neither the key nor the password: every column
+// read costs its conversion, 8000 times.
+QString platzspalten()
+{
+    QStringList namen;
+    for (int i = NACHNAME; i < ANZAHL_SPALTEN; ++i) {
+        if (i != PASSWORT)
+            namen.append(QLatin1String(spalten[i].name));
+    }
+    return namen.join(QStringLiteral(", "));
+}
+const QString BRETT = QStringLiteral("SELECT ") + platzspalten() + QStringLiteral(" FROM tab_Mitarbeiter ORDER BY LNr");
+int brett_spalte(int pos) { return pos - 1 - (pos > PASSWORT ? 1 : 0); }
+
 QString zelle(const QStringList& z, int spalte)
 {
     return spalte < z.size() ? z[spalte] : QString();
@@ -86,9 +100,9 @@ std::optional<int32_t> Brettspeicher::lies_brett(std::array<MitarbeiterDaten, AN
     // right, so a short table or a failure half-way leaves the board as it was.
     auto gelesen = std::make_unique<std::array<MitarbeiterDaten, ANZ_PLAETZE>>();
     int32_t k = 0;
-    const int32_t anzahl = db.hole_zeilen(AUSWAHL + QStringLiteral(" ORDER BY LNr"), {}, [&](const Ergebniszeile& z) {
+    const int32_t anzahl = db.hole_zeilen(BRETT, {}, [&](const Ergebniszeile& z) {
         if (k < ANZ_PLAETZE)
-            fuelle_platz([&](int spalte) { return z.text(spalte); }, (*gelesen)[size_t(k)]);
+            fuelle_platz([&](int pos) { return z.text(brett_spalte(pos)); }, (*gelesen)[size_t(k)]);
         ++k;
     });
     if (!db.gelesen())
