@@ -310,12 +310,21 @@ protected:
     }
 
     // A new range or value that leaves every part where it was paints the
-    // same again: the bar and what lies behind it are not repainted.
+    // same again: the bar and what lies behind it are not repainted. Such a
+    // change moves only the slider and the pages beside it, which follow the
+    // slider; size, state and colours stay.
     void sliderChange(SliderChange change) override
     {
-        QStyleOptionSlider opt;
-        if (gezeigt && !frei_gemalt() && aussehen_jetzt(opt) == aussehen)
-            return;
+        if (gezeigt && !frei_gemalt()) {
+            QStyleOptionSlider opt;
+            initStyleOption(&opt);
+            const bool gleich = (opt.sliderValue == opt.minimum) == aussehen.am_anfang
+                && (opt.sliderValue == opt.maximum) == aussehen.am_ende && (opt.minimum == opt.maximum) == aussehen.leer
+                && style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this)
+                       == aussehen.lagen[1];
+            if (gleich)
+                return;
+        }
         QScrollBar::sliderChange(change);
     }
 
@@ -324,6 +333,7 @@ private:
                                                    QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
                                                    QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage,
                                                    QStyle::SC_ScrollBarFirst,   QStyle::SC_ScrollBarLast};
+    static_assert(teile[1] == QStyle::SC_ScrollBarSlider);  // lagen[1] is the slider
     struct Aussehen {
         QSize groesse;
         int zustand = 0;
