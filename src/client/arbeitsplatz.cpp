@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -234,12 +235,19 @@ void Arbeitsplatz::empfange_daten(const QByteArray& daten)
         puffer.clear();
     }
     // The board, up to 1 MB, is read straight from its bytes; the rest as text.
-    eingang.arbeite([this](const QByteArray& payload) {
-        if (hat_wort(payload, wort::ALLE_MITARBEITER))
+    bool brett = false;
+    eingang.arbeite([this, &brett](const QByteArray& payload) {
+        if (hat_wort(payload, wort::ALLE_MITARBEITER)) {
             uebernehme_mitarbeiter(payload);
-        else
+            brett = true;
+        } else {
             verarbeite_antwort(aus_cp1252(payload));
+        }
     });
+    // The board's bytes and the buffers it came in are free now; the heap
+    // would keep their pages for good.
+    if (brett)
+        malloc_trim(0);
 }
 
 void Arbeitsplatz::schliesse_verbindung()

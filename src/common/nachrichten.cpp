@@ -54,16 +54,42 @@ private:
 };
 
 // Reads the visited members from the next fields; halts at a number that does not fit.
-struct ByteLeser {
-    Bytefelder& f;
-    bool operator()(QString& text) { text = aus_cp1252(f.naechstes()); return true; }
+// A text whose bytes equal those of the same field of the place before shares
+// that place's text: a board repeats its functions, notes and times in runs.
+class ByteLeser {
+public:
+    explicit ByteLeser(Bytefelder& f) : f(f) {}
+    void naechster_platz() { feld = 0; }
+    bool operator()(QString& text)
+    {
+        const QByteArrayView bytes = f.naechstes();
+        Vorher& v = vorher[feld++ % std::size(vorher)];
+        if (!v.gelesen || bytes != v.bytes) {
+            v.text = aus_cp1252(bytes);
+            v.bytes = bytes;
+            v.gelesen = true;
+        }
+        text = v.text;
+        return true;
+    }
     bool operator()(int16_t& n)
     {
+        ++feld;
         const auto z = lies_zahl<int16_t>(f.naechstes());
         if (z)
             n = *z;
         return z.has_value();
     }
+
+private:
+    struct Vorher {
+        QByteArrayView bytes;
+        QString text;
+        bool gelesen = false;
+    };
+    Bytefelder& f;
+    int feld = 0;
+    Vorher vorher[12];  // by field of a place
 };
 
 // Collects the visited members as fields.
@@ -301,9 +327,12 @@ AlleMitarbeiter lies_alle_mitarbeiter(QByteArrayView payload, std::span<Mitarbei
         return ergebnis;
     const auto anzahl = int16_t(std::min<qsizetype>(*letzter, qsizetype(liste.size()) - 1) + 1);
     ergebnis.anzahl = anzahl;
-    for (int k = 0; k < anzahl; ++k)
-        if (!brett_felder(liste[k], ByteLeser{f}))
+    ByteLeser leser(f);
+    for (int k = 0; k < anzahl; ++k) {
+        leser.naechster_platz();
+        if (!brett_felder(liste[k], leser))
             return ergebnis;
+    }
     ergebnis.vollstaendig = true;
     return ergebnis;
 }

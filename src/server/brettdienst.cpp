@@ -61,15 +61,14 @@ void Brettdienst::db_laden()
 // nothing and is no error.
 bool Brettdienst::lade_mitarbeiter()
 {
-    const auto zeilen = speicher.lies_brett();
-    if (!zeilen)
+    const auto anzahl = speicher.lies_brett(db_mitarbeiter);
+    if (!anzahl)
         return false;
-    if (zeilen->size() != ANZ_PLAETZE)
+    if (*anzahl != ANZ_PLAETZE)
         return true;
+    brett_geaendert();
     for (int k = 0; k < ANZ_PLAETZE; ++k) {
-        MitarbeiterDaten& m = aendere_platz(k);
-        m = (*zeilen)[k].m;
-        if (!m.Anzeige.isEmpty())
+        if (!db_mitarbeiter[size_t(k)].Anzeige.isEmpty())
             letztes_objekt = int16_t(k);
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "common/zahl.h"
 
+#include <memory>
+
 namespace {
 
 // The columns of tab_Mitarbeiter that are read, in this order; the Reserve
@@ -30,9 +32,41 @@ QString spaltenliste(int ab)
 
 const QString AUSWAHL = QStringLiteral("SELECT ") + spaltenliste(LNR) + QStringLiteral(" FROM tab_Mitarbeiter");
 
+// The board at start needs neither the key nor the password: every column
+// read costs its conversion, 8000 times.
+QString platzspalten()
+{
+    QStringList namen;
+    for (int i = NACHNAME; i < ANZAHL_SPALTEN; ++i) {
+        if (i != PASSWORT)
+            namen.append(QLatin1String(spalten[i].name));
+    }
+    return namen.join(QStringLiteral(", "));
+}
+const QString BRETT = QStringLiteral("SELECT ") + platzspalten() + QStringLiteral(" FROM tab_Mitarbeiter ORDER BY LNr");
+int brett_spalte(int pos) { return pos - 1 - (pos > PASSWORT ? 1 : 0); }
+
 QString zelle(const QStringList& z, int spalte)
 {
     return spalte < z.size() ? z[spalte] : QString();
+}
+
+// The place's fields from the text of each column; text(spalte) gives it.
+template <class Text>
+void fuelle_platz(const Text& text, MitarbeiterDaten& m)
+{
+    m.Nachname = text(NACHNAME);
+    m.Vorname = text(VORNAME);
+    m.Login = text(LOGIN);
+    m.Notiz = text(NOTIZ);
+    m.Status = zahl_oder_0<int16_t>(text(STATUS));
+    m.Anzeige = text(ANZEIGE);
+    m.Funktion = text(FUNKTION);
+    m.Telefon = text(TELEFON);
+    m.darf_fremdsehen = zahl_oder_0<int16_t>(text(FREMDSEHEN));
+    m.darf_einstellen = zahl_oder_0<int16_t>(text(EINSTELLEN));
+    m.ist_label = zahl_oder_0<int16_t>(text(IST_LABEL));
+    m.Zeit = text(ZEIT);
 }
 
 BrettZeile als_zeile(const QStringList& z)
@@ -40,19 +74,7 @@ BrettZeile als_zeile(const QStringList& z)
     BrettZeile b;
     b.LNr = zahl_oder_0<int32_t>(zelle(z, LNR));
     b.Passwort = zelle(z, PASSWORT);
-    MitarbeiterDaten& m = b.m;
-    m.Nachname = zelle(z, NACHNAME);
-    m.Vorname = zelle(z, VORNAME);
-    m.Login = zelle(z, LOGIN);
-    m.Notiz = zelle(z, NOTIZ);
-    m.Status = zahl_oder_0<int16_t>(zelle(z, STATUS));
-    m.Anzeige = zelle(z, ANZEIGE);
-    m.Funktion = zelle(z, FUNKTION);
-    m.Telefon = zelle(z, TELEFON);
-    m.darf_fremdsehen = zahl_oder_0<int16_t>(zelle(z, FREMDSEHEN));
-    m.darf_einstellen = zahl_oder_0<int16_t>(zelle(z, EINSTELLEN));
-    m.ist_label = zahl_oder_0<int16_t>(zelle(z, IST_LABEL));
-    m.Zeit = zelle(z, ZEIT);
+    fuelle_platz([&](int spalte) { return zelle(z, spalte); }, b.m);
     return b;
 }
 
@@ -72,17 +94,22 @@ Anweisung schreibe_zeile(const QStringList& von, int32_t lnr)
 
 }  // namespace
 
-std::optional<QList<BrettZeile>> Brettspeicher::lies_brett()
+std::optional<int32_t> Brettspeicher::lies_brett(std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett)
 {
-    Tabelle daten;
-    const int32_t anzahl = db.hole_daten(daten, AUSWAHL + QStringLiteral(" ORDER BY LNr"));
+    // The places are filled only once the count and the read are known to be
+    // right, so a short table or a failure half-way leaves the board as it was.
+    auto gelesen = std::make_unique<std::array<MitarbeiterDaten, ANZ_PLAETZE>>();
+    int32_t k = 0;
+    const int32_t anzahl = db.hole_zeilen(BRETT, {}, [&](const Ergebniszeile& z) {
+        if (k < ANZ_PLAETZE)
+            fuelle_platz([&](int pos) { return z.text(brett_spalte(pos)); }, (*gelesen)[size_t(k)]);
+        ++k;
+    });
     if (!db.gelesen())
         return std::nullopt;
-    QList<BrettZeile> zeilen;
-    zeilen.reserve(anzahl);
-    for (int32_t k = 0; k < anzahl; ++k)
-        zeilen.append(als_zeile(daten[k]));
-    return zeilen;
+    if (anzahl == ANZ_PLAETZE)
+        std::move(gelesen->begin(), gelesen->end(), brett.begin());
+    return anzahl;
 }
 
 QList<StatusDaten> Brettspeicher::lies_status(bool& gelesen)

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -21,8 +22,10 @@ class Brettspeicher {
 public:
     explicit Brettspeicher(Datenbank& db) : db(db) {}
 
-    // Every row by LNr; nullopt when the table could not be read.
-    std::optional<QList<BrettZeile>> lies_brett();
+    // The rows by LNr straight into the places, row k into place k, when the
+    // table holds exactly one row per place; otherwise, and when it could not
+    // be read (nullopt), brett stays as it was. The row count.
+    std::optional<int32_t> lies_brett(std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett);
     // The statuses by LNr, as far as they were read; gelesen tells whether all were.
     QList<StatusDaten> lies_status(bool& gelesen);
     QList<QString> lies_msn();

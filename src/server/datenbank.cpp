@@ -327,9 +327,42 @@ int16_t Datenbank::db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen)
     return 1;
 }
 
+int Ergebniszeile::spalten() const
+{
+    return q.record().count();
+}
+
+QString Ergebniszeile::text(int spalte) const
+{
+    return als_text(q.value(spalte));
+}
+
 int32_t Datenbank::hole_daten(Tabelle& daten, const QString& sql, const QVariantList& werte)
 {
-    daten = Tabelle{QStringList{QString()}};
+    Tabelle zeilen;
+    int spalten = 0;
+    const int32_t anzahl = hole_zeilen(sql, werte, [&](const Ergebniszeile& z) {
+        if (zeilen.isEmpty())
+            spalten = z.spalten();
+        QStringList zeile;
+        zeile.reserve(spalten + 1);
+        for (int j = 0; j < spalten; ++j)
+            zeile.append(z.text(j));
+        zeile.append(QString());
+        zeilen.append(std::move(zeile));
+    });
+    if (anzahl == 0) {
+        daten = Tabelle{QStringList{QString()}};
+        return 0;
+    }
+    zeilen.append(QStringList(spalten + 1, QString()));
+    daten = std::move(zeilen);
+    return anzahl;
+}
+
+int32_t Datenbank::hole_zeilen(const QString& sql, const QVariantList& werte,
+                               const std::function<void(const Ergebniszeile&)>& zeile)
+{
     abfrage_ok = false;
     if (!db.isOpen())
         return 0;
@@ -343,20 +376,12 @@ int32_t Datenbank::hole_daten(Tabelle& daten, const QString& sql, const QVariant
         return 0;
 
     // The count is known only at the end; a failure on the way keeps the rows read.
-    const int spalten = q.record().count();
-    Tabelle zeilen;
+    const Ergebniszeile z(q);
+    int32_t anzahl = 0;
     while (q.next()) {
-        QStringList zeile;
-        zeile.reserve(spalten + 1);
-        for (int j = 0; j < spalten; ++j)
-            zeile.append(als_text(q.value(j)));
-        zeile.append(QString());
-        zeilen.append(std::move(zeile));
+        zeile(z);
+        ++anzahl;
     }
     abfrage_ok = !q.lastError().isValid();
-    if (zeilen.isEmpty())
-        return 0;
-    zeilen.append(QStringList(spalten + 1, QString()));
-    daten = std::move(zeilen);
-    return static_cast<int32_t>(daten.size() - 1);
+    return anzahl;
 }

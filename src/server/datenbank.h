@@ -9,10 +9,24 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
+
+class QSqlQuery;
 
 // A query result: rows 0..count, columns 0..field count; the last row and
 // column are spare and empty. A Null reads as the empty text.
 using Tabelle = QList<QStringList>;
+
+// The row a running query stands on, its values in their text form (see Tabelle).
+class Ergebniszeile {
+public:
+    explicit Ergebniszeile(const QSqlQuery& q) : q(q) {}
+    int spalten() const;
+    QString text(int spalte) const;
+
+private:
+    const QSqlQuery& q;
+};
 
 struct Anweisung {
     QString sql;
@@ -53,6 +67,9 @@ public:
     // Row count; daten receives the rows (see Tabelle). Never throws; on a failure
     // before the count is known the result is 0.
     int32_t hole_daten(Tabelle& daten, const QString& sql, const QVariantList& werte = {});
+    // The same query, each row handed to zeile as it is read, without a table.
+    int32_t hole_zeilen(const QString& sql, const QVariantList& werte,
+                        const std::function<void(const Ergebniszeile&)>& zeile);
 
 private:
     void schliessen();

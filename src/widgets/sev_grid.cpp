@@ -17,6 +17,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -35,6 +36,10 @@ QString als_anzeige(QString text)
 // eliding and shaping of a cell is its largest cost: what it paints for a cell
 // is kept as an image until something it depends on changes (text, font,
 // colours, size, wrapping, state), so a paint of unchanged cells only copies.
+// Most cells are painted once and never again unchanged (a new page, a
+// changed cell, a history row that moves down with the ones below it): a
+// cell is painted straight onto the grid the first time and gets its image
+// when it is painted again.
 class SevGrid::ZellenDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -56,25 +61,35 @@ public:
                      int(opt.textElideMode),
                      opt.rect.size(),
                      dpr};
+        const QWidget* w = option.widget;
+        const QStyle* stil = w ? w->style() : QApplication::style();
         auto eintrag = bilder.find(k);
         if (eintrag == bilder.end()) {
+            // Counted at the size of its image to come, so that the bound below holds for both.
+            const QSize pixel = (QSizeF(opt.rect.size()) * dpr).toSize();
+            const qsizetype groesse = qsizetype(pixel.width()) * pixel.height() * 4;
+            bytes += groesse;
+            bilder.insert(k, {QImage(), groesse, durchgang});
+            maler->save();
+            maler->setClipRect(opt.rect, Qt::IntersectClip);
+            male(opt, stil, *maler, w);
+            maler->restore();
+            return;
+        }
+        if (eintrag->bild.isNull()) {
             QImage bild((QSizeF(opt.rect.size()) * dpr).toSize(), QImage::Format_RGB32);
             bild.setDevicePixelRatio(dpr);
             QPainter zeichner(&bild);
             opt.rect.moveTopLeft(QPoint(0, 0));
-            const QWidget* w = option.widget;
-            const QStyle* stil = w ? w->style() : QApplication::style();
-            if (!selbst_gemalt(opt, stil, zeichner))
-                stil->drawControl(QStyle::CE_ItemViewItem, &opt, &zeichner, w);
+            male(opt, stil, zeichner, w);
             zeichner.end();
-            bytes += bild.sizeInBytes();
-            eintrag = bilder.insert(k, {std::move(bild), durchgang});
+            eintrag->bild = std::move(bild);
         }
         eintrag->durchgang = durchgang;
         maler->drawImage(option.rect.topLeft(), eintrag->bild);
     }
 
-    // Around each paint of the grid: images not used by the last paint go
+    // Around each paint of the grid: cells not painted by the last paint go
     // once the kept ones hold more than grenze bytes.
     void neuer_durchgang() { ++durchgang; }
     void aufraeumen(qsizetype grenze)
@@ -86,7 +101,7 @@ public:
                 ++it;
                 continue;
             }
-            bytes -= it->bild.sizeInBytes();
+            bytes -= it->groesse;
             it = bilder.erase(it);
         }
     }
@@ -104,14 +119,20 @@ protected:
     }
 
 private:
+    void male(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler, const QWidget* w) const
+    {
+        if (!selbst_gemalt(opt, stil, maler))
+            stil->drawControl(QStyle::CE_ItemViewItem, &opt, &maler, w);
+    }
+
     // The style lays a cell's text out up to five times (for each of its
     // rectangles, for eliding and for drawing). A plain cell is drawn here as
-    // the style draws it, from one layout of its text, two when lines are
-    // elided or left out: the background brush, then the lines inside the
+    // the style draws it, from one layout of its text and one more for each
+    // elided line: the background brush, then the lines inside the
     // focus-frame margins, the last visible one elided where the next would
     // not show by half. Decorated, checked, selected or right-to-left cells
     // stay with the style.
-    static bool selbst_gemalt(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler)
+    bool selbst_gemalt(const QStyleOptionViewItem& opt, const QStyle* stil, QPainter& maler) const
     {
         constexpr auto andere_merkmale = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
         if ((opt.features & andere_merkmale) || !opt.showDecorationSelected || opt.direction != Qt::LeftToRight
@@ -139,17 +160,21 @@ private:
                  &letzte_sichtbare);
         const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
                                                 satz.boundingRect().size().toSize(), textfeld);
-        QPointF start(textfeld.x(), block.top());
-        QString sichtbar;
+        QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            gruppe = QPalette::Inactive;
+        maler.setPen(opt.palette.color(gruppe, QPalette::Text));
+
+        // Each visible line is drawn from this layout; only an elided one is
+        // shaped anew, by itself, where it stands.
+        const QPointF ursprung(textfeld.x(), block.top());
         qreal hoehe = 0;
         const int zeilen = satz.lineCount();
         for (int i = 0; i < zeilen; ++i) {
             const QTextLine zeile = satz.lineAt(i);
             hoehe += zeile.height();
-            if (hoehe + block.top() <= textfeld.top()) {
-                start.ry() += zeile.height();
+            if (hoehe + block.top() <= textfeld.top())
                 continue;
-            }
             const bool zu_breit = zeile.naturalTextWidth() > textfeld.width();
             bool letzte_gekuerzt = letzte_sichtbare == i;
             if (!zu_breit && i + 1 < zeilen) {
@@ -157,36 +182,41 @@ private:
                 if (naechste + block.top() > textfeld.height() + textfeld.top())
                     letzte_gekuerzt = true;
             }
-            QString text = satz.text().mid(zeile.textStart(), zeile.textLength());
             if (zu_breit || letzte_gekuerzt) {
+                QString text = satz.text().mid(zeile.textStart(), zeile.textLength());
                 if (letzte_gekuerzt) {
                     if (text.endsWith(QChar::LineSeparator))
                         text.chop(1);
                     text += QChar(0x2026);
                 }
-                sichtbar += QFontMetrics(opt.font).elidedText(text, opt.textElideMode, textfeld.width());
-                if (i < zeilen - 1 && !sichtbar.endsWith(QChar::LineSeparator))
-                    sichtbar += QChar::LineSeparator;
+                gekuerzte_zeile(text, opt, textoption, textfeld.width())
+                    .draw(&maler, ursprung + QPointF(0, zeile.y()));
             } else {
-                sichtbar += text;
+                zeile.draw(&maler, ursprung);
             }
             if (hoehe + block.top() >= textfeld.bottom() || (letzte_sichtbare >= 0 && letzte_sichtbare == i))
                 break;
         }
-
-        QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            gruppe = QPalette::Inactive;
-        maler.setPen(opt.palette.color(gruppe, QPalette::Text));
-        if (sichtbar == opt.text && letzte_sichtbare == -1) {
-            satz.draw(&maler, start);  // every line laid out, none changed
-            return true;
-        }
-        QTextLayout gekuerzt(sichtbar, opt.font);
-        gekuerzt.setTextOption(textoption);
-        lege_aus(gekuerzt, textfeld.width(), -1, nullptr);
-        gekuerzt.draw(&maler, start);
         return true;
+    }
+
+    // A line's text elided to the width and laid out. Cells of a page often
+    // cut their lines to the same text ("Mitarbeiter …"): each is laid out once.
+    const QTextLayout& gekuerzte_zeile(const QString& text, const QStyleOptionViewItem& opt,
+                                       const QTextOption& textoption, int breite) const
+    {
+        const Kuerzung k{text, opt.font, breite, int(opt.textElideMode), int(textoption.alignment()),
+                         int(textoption.wrapMode()), int(textoption.textDirection())};
+        auto gefunden = gekuerzte.find(k);
+        if (gefunden != gekuerzte.end())
+            return **gefunden;
+        if (gekuerzte.size() >= 256)
+            gekuerzte.clear();
+        auto satz = std::make_shared<QTextLayout>(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, breite),
+                                                  opt.font);
+        satz->setTextOption(textoption);
+        lege_aus(*satz, breite, -1, nullptr);
+        return **gekuerzte.insert(k, std::move(satz));
     }
 
     // Lines one under the other; with a height, stops after the line below
@@ -226,10 +256,22 @@ private:
         }
     };
     struct Eintrag {
-        QImage bild;
+        QImage bild;  // none until the cell is painted a second time unchanged
+        qsizetype groesse;
         uint64_t durchgang;
     };
     mutable QHash<Schluessel, Eintrag> bilder;
+    struct Kuerzung {
+        QString text;
+        QFont schrift;
+        int breite, art, ausrichtung, umbruch, richtung;
+        bool operator==(const Kuerzung&) const = default;
+        friend size_t qHash(const Kuerzung& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.schrift, k.breite, k.art);
+        }
+    };
+    mutable QHash<Kuerzung, std::shared_ptr<QTextLayout>> gekuerzte;
     mutable qsizetype bytes = 0;
     uint64_t durchgang = 0;
 };
@@ -246,19 +288,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override
     {
-        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        gezeigt = false;
+        if (frei_gemalt()) {
             QScrollBar::paintEvent(e);
             return;
         }
         QStyleOptionSlider opt;
-        initStyleOption(&opt);
-        opt.subControls = QStyle::SC_All;
-        opt.activeSubControls = QStyle::SC_None;
-        Aussehen a{opt.rect.size(), int(opt.state), opt.direction, opt.palette.cacheKey(), opt.upsideDown,
-                   opt.sliderValue == opt.minimum, opt.sliderValue == opt.maximum, opt.minimum == opt.maximum,
-                   devicePixelRatioF(), {}};
-        for (int i = 0; i < int(std::size(teile)); ++i)
-            a.lagen[i] = style()->subControlRect(QStyle::CC_ScrollBar, &opt, teile[i], this);
+        const Aussehen a = aussehen_jetzt(opt);
         if (!(a == aussehen) || bild.isNull()) {
             bild = QImage((QSizeF(opt.rect.size()) * a.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
             bild.setDevicePixelRatio(a.dpr);
@@ -270,6 +306,26 @@ protected:
         }
         QPainter maler(this);
         maler.drawImage(0, 0, bild);
+        gezeigt = true;
+    }
+
+    // A new range or value that leaves every part where it was paints the
+    // same again: the bar and what lies behind it are not repainted. Such a
+    // change moves only the slider and the pages beside it, which follow the
+    // slider; size, state and colours stay.
+    void sliderChange(SliderChange change) override
+    {
+        if (gezeigt && !frei_gemalt()) {
+            QStyleOptionSlider opt;
+            initStyleOption(&opt);
+            const bool gleich = (opt.sliderValue == opt.minimum) == aussehen.am_anfang
+                && (opt.sliderValue == opt.maximum) == aussehen.am_ende && (opt.minimum == opt.maximum) == aussehen.leer
+                && style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this)
+                       == aussehen.lagen[1];
+            if (gleich)
+                return;
+        }
+        QScrollBar::sliderChange(change);
     }
 
 private:
@@ -277,6 +333,7 @@ private:
                                                    QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
                                                    QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage,
                                                    QStyle::SC_ScrollBarFirst,   QStyle::SC_ScrollBarLast};
+    static_assert(teile[1] == QStyle::SC_ScrollBarSlider);  // lagen[1] is the slider
     struct Aussehen {
         QSize groesse;
         int zustand = 0;
@@ -292,8 +349,26 @@ private:
                 && dpr == b.dpr && std::equal(std::begin(lagen), std::end(lagen), std::begin(b.lagen));
         }
     };
+    bool frei_gemalt() const
+    {
+        return underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton;
+    }
+    Aussehen aussehen_jetzt(QStyleOptionSlider& opt) const
+    {
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        Aussehen a{opt.rect.size(), int(opt.state), opt.direction, opt.palette.cacheKey(), opt.upsideDown,
+                   opt.sliderValue == opt.minimum, opt.sliderValue == opt.maximum, opt.minimum == opt.maximum,
+                   devicePixelRatioF(), {}};
+        for (int i = 0; i < int(std::size(teile)); ++i)
+            a.lagen[i] = style()->subControlRect(QStyle::CC_ScrollBar, &opt, teile[i], this);
+        return a;
+    }
+
     Aussehen aussehen;
     QImage bild;
+    bool gezeigt = false;  // the last paint showed bild
 };
 
 namespace {
@@ -332,6 +407,7 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoScroll(false);
     setVerticalScrollBar(new Rollbalken(Qt::Vertical, this));
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills what no cell covers
 
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -352,10 +428,27 @@ void SevGrid::leeren()
 int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> position)
 {
     const QStringList felder = texte.split(QLatin1Char('\t'));
-    if (felder.size() > columnCount())
+    const bool neue_spalten = felder.size() > columnCount();
+    if (neue_spalten)
         setColumnCount(int(felder.size()));
     const int zeile = position ? std::clamp(*position, 1, rowCount() + 1) - 1 : rowCount();
+    // With the list at its top, the rows below a new one move down by its
+    // height, their painting with them: only the new row is painted. The view
+    // would repaint every row at its next layout, and until then leaves
+    // changed cells to that; so the layout waiting before runs first, as
+    // usual, and the one for the new row at once, without the repaint.
+    const bool schieben = !neue_spalten && zeile < rowCount() && verticalScrollBar()->value() == 0 && isVisible()
+        && updatesEnabled() && horizontalHeader()->isHidden() && verticalScrollMode() == ScrollPerItem;
+    if (schieben)
+        executeDelayedItemsLayout();
     insertRow(zeile);
+    if (schieben) {
+        const int oben = rowViewportPosition(zeile);
+        viewport()->scroll(0, rowHeight(zeile), QRect(0, oben, viewport()->width(), viewport()->height() - oben));
+        zeilen_geschoben = true;
+        executeDelayedItemsLayout();
+        zeilen_geschoben = false;
+    }
     for (int c = 0; c < felder.size(); ++c)
         setItem(zeile, c, new QTableWidgetItem(als_anzeige(felder[c])));
     return zeile + 1;
@@ -562,13 +655,14 @@ void SevGrid::rollbalken_daneben()
     daneben = new Rollbalken(Qt::Vertical, parentWidget());
     daneben->setObjectName(objectName() + QStringLiteral("_rollbalken"));
     QScrollBar* innen = verticalScrollBar();
-    connect(innen, &QScrollBar::rangeChanged, this, [this] { lege_rollbalken(); });
+    // A new row changes the range only; the bar's place follows the grid's.
+    connect(innen, &QScrollBar::rangeChanged, this, [this] { lege_rollbalken(false); });
     connect(innen, &QScrollBar::valueChanged, daneben, &QScrollBar::setValue);
     connect(daneben, &QScrollBar::valueChanged, innen, &QScrollBar::setValue);
     lege_rollbalken();
 }
 
-void SevGrid::lege_rollbalken()
+void SevGrid::lege_rollbalken(bool lage)
 {
     if (!daneben)
         return;
@@ -577,17 +671,43 @@ void SevGrid::lege_rollbalken()
     daneben->setPageStep(innen->pageStep());
     daneben->setSingleStep(innen->singleStep());
     daneben->setValue(innen->value());
-    daneben->setGeometry(x() + width(), y(), daneben->sizeHint().width(), height());
+    if (lage)
+        daneben->setGeometry(x() + width(), y(), daneben->sizeHint().width(), height());
     daneben->setVisible(!isHidden() && innen->maximum() > innen->minimum());
 }
 
 void SevGrid::paintEvent(QPaintEvent* e)
 {
+    // The cells and their lines cover themselves; only the rest gets the background.
+    const QRect zellen(-horizontalOffset(), -verticalOffset(), horizontalHeader()->length(),
+                       verticalHeader()->length());
+    const QRegion rest = e->region().subtracted(zellen);
+    if (!rest.isEmpty()) {
+        QPainter maler(viewport());
+        const QBrush hinten = viewport()->palette().brush(viewport()->backgroundRole());
+        for (const QRect& r : rest)
+            maler.fillRect(r, hinten);
+    }
     delegat->neuer_durchgang();
     QTableWidget::paintEvent(e);
     // Twice the cells in view, so that a page's images outlive a paint of a part of it.
     const QSize sicht = viewport()->size() * viewport()->devicePixelRatioF();
     delegat->aufraeumen(2 * qsizetype(sicht.width()) * sicht.height() * 4);
+}
+
+void SevGrid::doItemsLayout()
+{
+    if (zeilen_geschoben) {
+        // Without headers, with rows of one height scrolled row by row, a new
+        // row changes the vertical range only: as many rows as fit in view
+        // make a page, and the last page ends at the last row.
+        const int hoehe = std::max(1, verticalHeader()->defaultSectionSize());
+        const int im_bild = std::min(rowCount(), viewport()->height() / hoehe);
+        verticalScrollBar()->setRange(0, rowCount() - im_bild);
+        verticalScrollBar()->setPageStep(im_bild);
+        return;
+    }
+    QTableWidget::doItemsLayout();
 }
 
 void SevGrid::wheelEvent(QWheelEvent* e)

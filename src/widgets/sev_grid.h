@@ -52,6 +52,7 @@ public:
 
     void setze_neuzeichnen(bool an);
     void auffrischen();
+    void doItemsLayout() override;
 
     // The vertical scroll bar stands beside the grid, right of its last
     // column, instead of over it; shown only while the rows overflow.
@@ -85,7 +86,7 @@ private:
     const QTableWidgetItem* zelle(int32_t zeile, int32_t spalte) const;
     QTableWidgetItem* kopf(int32_t spalte);
     void ende_ziehen();
-    void lege_rollbalken();
+    void lege_rollbalken(bool lage = true);
 
     class ZellenDelegate;
     ZellenDelegate* delegat = nullptr;
@@ -96,5 +97,6 @@ private:
     bool im_aufbau = false;
     int aufgebaute_spalten = 0;
     bool ziehen = false;
+    bool zeilen_geschoben = false;  // while neue_zeile lays out the rows it moved
     QScrollBar* daneben = nullptr;
 };

@@ -52,6 +52,36 @@ TEST(AlleMitarbeiter, DieWerkstationLiestWasDerServerBaut)
     EXPECT_TRUE(gelesen[3].Anzeige.isEmpty());  // beyond the last place in use
 }
 
+// Places that repeat a field of the place before hold that text once; every
+// place still reads what was sent, after a run as within it.
+TEST(AlleMitarbeiter, WiederholteTexteEinmalGehalten)
+{
+    struct Fall {
+        const char* funktion;
+        const char* notiz;
+    };
+    const Fall faelle[] = {{"Vertrieb", ""}, {"Vertrieb", "im Haus"}, {"Vertrieb", "im Haus"},
+                           {"Technik", "im Haus"}, {"Vertrieb", ""}, {"", ""}};
+    std::vector<MitarbeiterDaten> brett;
+    for (int k = 0; k < int(std::size(faelle)); ++k) {
+        MitarbeiterDaten m = platz(k);
+        m.Funktion = QString::fromUtf8(faelle[k].funktion);
+        m.Notiz = QString::fromUtf8(faelle[k].notiz);
+        brett.push_back(m);
+    }
+    std::vector<MitarbeiterDaten> gelesen(brett.size());
+    const AlleMitarbeiter a =
+        lies_alle_mitarbeiter(nach_cp1252(baue_alle_mitarbeiter(int32_t(brett.size()) - 1, brett)), gelesen);
+    ASSERT_TRUE(a.vollstaendig);
+    for (size_t k = 0; k < brett.size(); ++k) {
+        EXPECT_TRUE(gleich(gelesen[k], brett[k])) << k;
+        if (k > 0 && !brett[k].Funktion.isEmpty() && brett[k].Funktion == brett[k - 1].Funktion) {
+            EXPECT_EQ(gelesen[k].Funktion.constData(), gelesen[k - 1].Funktion.constData()) << k;
+        }
+    }
+    EXPECT_NE(gelesen[3].Funktion.constData(), gelesen[2].Funktion.constData());
+}
+
 TEST(AlleMitarbeiter, HaeltAnDerErstenZahlDieNichtPasst)
 {
     QStringList f = felder(baue_alle_mitarbeiter(1, std::vector<MitarbeiterDaten>{platz(0), platz(1)}));

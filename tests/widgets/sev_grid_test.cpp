@@ -2,6 +2,8 @@
 #include "widgets/schrift.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -48,6 +51,20 @@ protected:
         for (const char* t : {"a1\ta2\ta3", "b1\tb2\tb3", "c1\tc2\tc3"})
             grid->neue_zeile(t);
     }
+
+    // What the screen shows of a widget, from the window's backing store,
+    // once the paints due have run.
+    QImage auf_dem_schirm(const QWidget* w)
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QPoint o = w->mapTo(&fenster, QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(fenster.winId(), o.x(), o.y(), w->width(), w->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage frisch_gemalt(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     QWidget fenster;
     SevGrid* grid = nullptr;
@@ -302,6 +319,95 @@ TEST_F(SevGridTest, GemaltWieVomStilUndNachJederAenderung)
     gleich_gemalt("after the changes");
 }
 
+// Cells whose lines do not all show or do not fit, painted straight and from
+// their kept images, as the style paints them.
+TEST_F(SevGridTest, GekuerzteZeilenWieVomStil)
+{
+    QWidget anderes;
+    anderes.resize(600, 700);
+    SevGrid* vergleich = new SevGrid(&anderes);
+    vergleich->setGeometry(0, 0, 401, 600);
+    vergleich->setItemDelegate(new Stilmaler(vergleich));
+    anderes.show();
+    const char* texte[] = {
+        "Donaudampfschifffahrtsgesellschaftskapit\u00e4n",
+        "kurz\r\nDonaudampfschifffahrtsgesellschaft\r\ndanach",
+        "eins\r\nzwei\r\ndrei\r\nvier\r\nf\u00fcnf",
+        "ein sehr langer Infotext, der in keiner Zeile passt und weiter geht",
+        "",
+    };
+    for (const int einheit : {10, 26, 42}) {
+        for (const bool umbruch : {false, true}) {
+            for (SevGrid* g : {grid, vergleich}) {
+                g->leeren();
+                for (const char* t : texte)
+                    g->neue_zeile(QString::fromUtf8(t) + "\t" + QString::fromUtf8(t));
+                g->setze_spaltenbreite(1, 1100);
+                g->setze_spaltenbreite(2, 2400);
+                g->setze_spaltenoption(1, umbruch);
+                g->setze_spaltenoption(2, umbruch);
+                g->setze_zeilenhoehe(einheit);
+            }
+            for (const char* wann : {"straight", "from images"}) {
+                const QImage a = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage b = vergleich->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_TRUE(a == b) << wann << ", unit " << einheit << ", wrap " << umbruch;
+            }
+        }
+    }
+}
+
+// What the screen shows of the grid, from the window's backing store, must be
+// the grid as it paints afresh after every new first row: the rows below move
+// down with their painting, and changes in the same round still show.
+TEST_F(SevGridTest, BildschirmZeigtJedeNeueErsteZeile)
+{
+    grid->neue_zeile("erste\tb");
+    grid->setze_zeilenhoehe(30);
+    grid->setze_spaltenoption(1, true);
+    struct Schritt {
+        int n;
+        std::function<void()> dazu;  // in the same round as the new row
+    };
+    const Schritt schritte[] = {
+        {1, [] {}},
+        {2, [&] { grid->setze_text(2, 1, "darunter\r\ngeändert"); }},
+        {3, [&] { grid->setze_hintergrund(3, 2, 0x00FFFF); }},
+        {4, [&] { grid->setze_spaltenbreite(2, 900); }},
+        {5, [&] { grid->neue_zeile("zwei\tauf einmal", 1); }},
+        {6, [&] { grid->verticalScrollBar()->setValue(2); }},
+        {7, [&] { grid->verticalScrollBar()->setValue(0); }},
+    };
+    // A plain table of the same rows and size has the scroll range to expect.
+    QWidget anderes;
+    anderes.resize(fenster.size());
+    QTableWidget plain(&anderes);
+    plain.setGeometry(grid->geometry());
+    plain.setFrameStyle(grid->frameStyle());
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.setVerticalScrollBarPolicy(grid->verticalScrollBarPolicy());
+    plain.horizontalHeader()->hide();
+    plain.verticalHeader()->hide();
+    plain.verticalHeader()->setMinimumSectionSize(1);
+    plain.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    plain.setColumnCount(2);
+    anderes.show();
+    for (int runde = 0; runde < 4; ++runde) {
+        for (const Schritt& s : schritte) {
+            grid->neue_zeile(QString("Eintrag %1.%2\r\nNotiz\tx").arg(runde).arg(s.n), 1);
+            grid->setze_hintergrund(1, 1, s.n % 2 ? 0x00FF00 : 0x0000FF);
+            s.dazu();
+            const QImage a = auf_dem_schirm(grid->viewport());
+            plain.setRowCount(grid->rowCount());
+            plain.verticalScrollBar()->setValue(grid->verticalScrollBar()->value());
+            QApplication::processEvents();
+            EXPECT_EQ(grid->verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum()) << grid->rowCount();
+            EXPECT_EQ(grid->verticalScrollBar()->pageStep(), plain.verticalScrollBar()->pageStep()) << grid->rowCount();
+            EXPECT_TRUE(a == frisch_gemalt(grid->viewport())) << "round " << runde << " step " << s.n << ", rows " << grid->rowCount();
+        }
+    }
+}
+
 // The grid's scroll bar keeps its painting while its parts stay where they
 // are; it must look like a plain scroll bar at every range and position.
 TEST_F(SevGridTest, RollbalkenGemaltWieEinGewoehnlicher)
@@ -344,6 +450,30 @@ TEST_F(SevGridTest, RollbalkenGemaltWieEinGewoehnlicher)
     for (SevGrid* g : {grid, vergleich})
         g->setEnabled(false);
     gleich_gemalt("disabled");
+}
+
+// The bar beside the grid on the screen, as rows come and the list scrolls:
+// a change that leaves its parts where they were is not repainted.
+TEST_F(SevGridTest, RollbalkenAufDemBildschirm)
+{
+    grid->setGeometry(0, 0, 401, 300);
+    grid->rollbalken_daneben();
+    const QScrollBar* balken = grid->rollbalken();
+    ASSERT_NE(balken, nullptr);
+    auto gleich = [&](const QString& wann) {
+        const QImage a = auf_dem_schirm(balken);
+        if (balken->isVisible()) {
+            EXPECT_TRUE(a == frisch_gemalt(const_cast<QScrollBar*>(balken))) << wann.toStdString();
+        }
+    };
+    for (int n = 1; n <= 120; ++n) {
+        grid->neue_zeile(QString("Zeile %1").arg(n), n % 3 ? 1 : n);
+        gleich(QString("%1 rows").arg(n));
+    }
+    for (int wert : {5, 6, 200, 0}) {
+        grid->verticalScrollBar()->setValue(wert);
+        gleich(QString("value %1").arg(wert));
+    }
 }
 
 // Counts the paints of a widget.
