@@ -269,21 +269,37 @@ private:
     SevGrid* grid;
 };
 
-TEST_F(SevGridTest, GemaltWieVomStilUndNachJederAenderung)
-{
+// A second grid of the same size whose cells the style paints directly.
+class SevGridStilTest : public SevGridTest {
+protected:
+    void SetUp() override
+    {
+        SevGridTest::SetUp();
+        anderes.resize(600, 700);
+        vergleich = new SevGrid(&anderes);
+        vergleich->setGeometry(0, 0, 401, 600);
+        vergleich->setItemDelegate(new Stilmaler(vergleich));
+        anderes.show();
+    }
+
+    static QImage bild(SevGrid* g)
+    {
+        return g->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
     QWidget anderes;
-    anderes.resize(600, 700);
-    SevGrid* vergleich = new SevGrid(&anderes);
-    vergleich->setGeometry(0, 0, 401, 600);
-    vergleich->setItemDelegate(new Stilmaler(vergleich));
-    anderes.show();
+    SevGrid* vergleich = nullptr;
+};
+
+TEST_F(SevGridStilTest, GemaltWieVomStilUndNachJederAenderung)
+{
     auto beide = [&](auto&& tu) {
         tu(*grid);
         tu(*vergleich);
     };
     auto gleich_gemalt = [&](const char* wann) {
-        const QImage a = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage b = vergleich->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage a = bild(grid);
+        const QImage b = bild(vergleich);
         ASSERT_EQ(a.size(), b.size()) << wann;
         int anders = 0;
         for (int y = 0; y < a.height(); ++y)
@@ -321,14 +337,8 @@ TEST_F(SevGridTest, GemaltWieVomStilUndNachJederAenderung)
 
 // Cells whose lines do not all show or do not fit, painted straight and from
 // their kept images, as the style paints them.
-TEST_F(SevGridTest, GekuerzteZeilenWieVomStil)
+TEST_F(SevGridStilTest, GekuerzteZeilenWieVomStil)
 {
-    QWidget anderes;
-    anderes.resize(600, 700);
-    SevGrid* vergleich = new SevGrid(&anderes);
-    vergleich->setGeometry(0, 0, 401, 600);
-    vergleich->setItemDelegate(new Stilmaler(vergleich));
-    anderes.show();
     const char* texte[] = {
         "Donaudampfschifffahrtsgesellschaftskapit\u00e4n",
         "kurz\r\nDonaudampfschifffahrtsgesellschaft\r\ndanach",
@@ -349,9 +359,7 @@ TEST_F(SevGridTest, GekuerzteZeilenWieVomStil)
                 g->setze_zeilenhoehe(einheit);
             }
             for (const char* wann : {"straight", "from images"}) {
-                const QImage a = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                const QImage b = vergleich->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                EXPECT_TRUE(a == b) << wann << ", unit " << einheit << ", wrap " << umbruch;
+                EXPECT_TRUE(bild(grid) == bild(vergleich)) << wann << ", unit " << einheit << ", wrap " << umbruch;
             }
         }
     }
