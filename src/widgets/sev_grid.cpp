@@ -224,6 +224,9 @@ private:
     // there is more text.
     static void lege_aus(QTextLayout& satz, int breite, int hoehe_max, int* letzte_sichtbare)
     {
+        // Without the cache the layout drops its shaped glyphs at the end and
+        // drawing shapes each line again.
+        satz.setCacheEnabled(true);
         qreal hoehe = 0;
         satz.beginLayout();
         for (int i = 0;; ++i) {
