@@ -224,6 +224,9 @@ private:
     // there is more text.
     static void lege_aus(QTextLayout& satz, int breite, int hoehe_max, int* letzte_sichtbare)
     {
+        // Without the cache the layout drops its shaped glyphs at the end and
+        // drawing shapes each line again.
+        satz.setCacheEnabled(true);
         qreal hoehe = 0;
         satz.beginLayout();
         for (int i = 0;; ++i) {
@@ -703,8 +706,23 @@ void SevGrid::doItemsLayout()
         // make a page, and the last page ends at the last row.
         const int hoehe = std::max(1, verticalHeader()->defaultSectionSize());
         const int im_bild = std::min(rowCount(), viewport()->height() / hoehe);
-        verticalScrollBar()->setRange(0, rowCount() - im_bild);
-        verticalScrollBar()->setPageStep(im_bild);
+        QScrollBar* senkrecht = verticalScrollBar();
+        const int hoechster = rowCount() - im_bild;
+        if ((senkrecht->maximum() > 0) != (hoechster > 0)) {
+            senkrecht->setRange(0, hoechster);
+            senkrecht->setPageStep(im_bild);
+            return;
+        }
+        // While the rows overflow before and after, the bar stays shown or
+        // hidden as it is: the scroll area's relayout queued for each new
+        // range would come to the same. The value stays at the top; only the
+        // bar beside the grid follows.
+        {
+            const QSignalBlocker still(senkrecht);
+            senkrecht->setRange(0, hoechster);
+            senkrecht->setPageStep(im_bild);
+        }
+        lege_rollbalken(false);
         return;
     }
     QTableWidget::doItemsLayout();
