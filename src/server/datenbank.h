@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <functional>
 
-class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // A query result: rows 0..count, columns 0..field count; the last row and
 // column are spare and empty. A Null reads as the empty text.
@@ -20,12 +21,12 @@ using Tabelle = QList<QStringList>;
 // The row a running query stands on, its values in their text form (see Tabelle).
 class Ergebniszeile {
 public:
-    explicit Ergebniszeile(const QSqlQuery& q) : q(q) {}
+    explicit Ergebniszeile(sqlite3_stmt* anweisung) : anweisung(anweisung) {}
     int spalten() const;
     QString text(int spalte) const;
 
 private:
-    const QSqlQuery& q;
+    sqlite3_stmt* anweisung;
 };
 
 struct Anweisung {
@@ -79,6 +80,7 @@ private:
     QString name;
     QString datei;
     QSqlDatabase db;
+    sqlite3* handle = nullptr;  // the connection's own; queries read through it
     QString letzter_fehler;
     bool angelegt = false;
     bool leer_vorgefunden = false;
