@@ -13,7 +13,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <sqlite3.h>
 #include <utility>
 
@@ -376,6 +378,11 @@ int16_t Datenbank::db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen)
     return 1;
 }
 
+Ergebniszeile::Ergebniszeile(sqlite3_stmt* anweisung)
+    : anweisung(anweisung), letzte(size_t(std::max(sqlite3_column_count(anweisung), 0)))
+{
+}
+
 int Ergebniszeile::spalten() const
 {
     return sqlite3_column_count(anweisung);
@@ -383,19 +390,30 @@ int Ergebniszeile::spalten() const
 
 QString Ergebniszeile::text(int spalte) const
 {
-    switch (sqlite3_column_type(anweisung, spalte)) {
-    case SQLITE_NULL:
+    const int typ = sqlite3_column_type(anweisung, spalte);
+    if (typ == SQLITE_NULL || spalte < 0 || size_t(spalte) >= letzte.size())
         return {};
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(anweisung, spalte));
-    case SQLITE_FLOAT:
+    if (typ == SQLITE_FLOAT)
         return als_text(sqlite3_column_double(anweisung, spalte));
-    default: {
-        // SQLite keeps the text as UTF-8: read as such, without its own conversion to UTF-16.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(anweisung, spalte));
-        return QString::fromUtf8(text, sqlite3_column_bytes(anweisung, spalte));
+    Letzter& l = letzte[size_t(spalte)];
+    if (typ == SQLITE_INTEGER) {
+        const qint64 zahl = sqlite3_column_int64(anweisung, spalte);
+        if (l.typ != typ || l.zahl != zahl) {
+            l.typ = typ;
+            l.zahl = zahl;
+            l.text = QString::number(zahl);
+        }
+        return l.text;
     }
+    // SQLite keeps the text as UTF-8: read as such, without its own conversion to UTF-16.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(anweisung, spalte));
+    const std::string_view bytes(text ? text : "", size_t(sqlite3_column_bytes(anweisung, spalte)));
+    if (l.typ != typ || l.bytes != bytes) {
+        l.typ = typ;
+        l.bytes.assign(bytes);
+        l.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     }
+    return l.text;
 }
 
 int32_t Datenbank::hole_daten(Tabelle& daten, const QString& sql, const QVariantList& werte)

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,14 +21,23 @@ struct sqlite3_stmt;
 using Tabelle = QList<QStringList>;
 
 // The row a running query stands on, its values in their text form (see Tabelle).
+// A column that holds what it held in the row before gives that row's text again,
+// shared: a board's repeated texts cost one string, and no conversion.
 class Ergebniszeile {
 public:
-    explicit Ergebniszeile(sqlite3_stmt* anweisung) : anweisung(anweisung) {}
+    explicit Ergebniszeile(sqlite3_stmt* anweisung);
     int spalten() const;
     QString text(int spalte) const;
 
 private:
+    struct Letzter {
+        int typ = 0;
+        qint64 zahl = 0;
+        std::string bytes;
+        QString text;
+    };
     sqlite3_stmt* anweisung;
+    mutable std::vector<Letzter> letzte;  // per column
 };
 
 struct Anweisung {
