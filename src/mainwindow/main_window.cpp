@@ -282,6 +282,20 @@ void Form1::baue_zellenmenue()
     frame_status->hide();
 }
 
+void Form1::paintEvent(QPaintEvent* e)
+{
+    QWidget::paintEvent(e);
+    // The panels stay hidden until the login; their drawings are made once the
+    // window is on the screen, so that neither its start nor the login waits for them.
+    if (panels_vorab)
+        return;
+    panels_vorab = true;
+    QMetaObject::invokeMethod(this, [this] {
+        for (GFXFrameX* f : {Frame1, Frame2, Frame3, Frame4})
+            f->zeichne();
+    }, Qt::QueuedConnection);
+}
+
 bool Form1::eventFilter(QObject* objekt, QEvent* e)
 {
     if (objekt == sevLabel6 && e->type() == QEvent::MouseButtonRelease)

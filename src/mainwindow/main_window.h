@@ -150,11 +150,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* objekt, QEvent* e) override;
 
 private:
     Brettansicht ansicht;
     int16_t geladen = 0;
+    bool panels_vorab = false;  // the hidden panels' drawings have been asked for
 
     int32_t g_auswahl = 0;
     int32_t g_zelle_maus = 0;

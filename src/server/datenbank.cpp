@@ -9,12 +9,13 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringView>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <memory>
+#include <string_view>
 #include <sqlite3.h>
 #include <utility>
 
@@ -60,19 +61,23 @@ int vergleiche_ohne_gross_klein(void*, int laenge_a, const void* a, int laenge_b
     return text_a.compare(text_b, Qt::CaseInsensitive);
 }
 
-// The collation goes onto the sqlite3 handle of Qt's own connection, so that
-// the statements run through Qt Sql can use it. Calling the system's sqlite3
-// functions on that handle is sound only because Qt's QSQLITE driver is built
-// against the system libsqlite3 (Debian's build), the library linked here: a
-// driver with its own copy of SQLite would hand out a handle of another library.
-bool setze_sortierung(QSqlDatabase& db, QString& fehler)
+// The connection's sqlite3 handle, for the collation and the queries. Calling
+// the system's sqlite3 functions on it is sound only because Qt's QSQLITE
+// driver is built against the system libsqlite3 (Debian's build), the library
+// linked here: a driver with its own copy of SQLite would hand out a handle of
+// another library.
+sqlite3* sqlite_handle(const QSqlDatabase& db)
 {
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) {
-        fehler = QStringLiteral("kein SQLite-Handle");
-        return false;
-    }
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// The collation goes onto Qt's own connection, so that the statements run
+// through Qt Sql can use it.
+bool setze_sortierung(sqlite3* handle, QString& fehler)
+{
     if (!handle) {
         fehler = QStringLiteral("kein SQLite-Handle");
         return false;
@@ -86,50 +91,104 @@ bool setze_sortierung(QSqlDatabase& db, QString& fehler)
     return true;
 }
 
-// A text that is not there (a missing request field) is the empty text; bound
-// as Null it would match no "Login = ?" and leave Null in the row.
-void binde(QSqlQuery& q, const QVariantList& werte)
-{
-    for (const QVariant& wert : werte) {
-        const bool fehlender_text = wert.typeId() == QMetaType::QString && wert.toString().isNull();
-        q.addBindValue(fehlender_text ? QVariant(QStringLiteral("")) : wert);
-    }
-}
-
-bool fuehre_aus(QSqlDatabase& db, const QString& sql, const QVariantList& werte, QString* fehler = nullptr)
-{
-    QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        binde(q, werte);
-        ok = q.exec();
-    }
-    if (!ok && fehler)
-        *fehler = q.lastError().text();
-    return ok;
-}
-
 // Whole numbers as plain decimal text, whatever the storage class.
-QString als_text(const QVariant& wert)
+QString als_text(double d)
 {
-    if (wert.isNull())
-        return {};
-    switch (wert.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QString::number(wert.toLongLong());
-    case QMetaType::Double: {
-        const double d = wert.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d))
-            return d == 0 ? QStringLiteral("0") : QString::number(d, 'f', 0);
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    default:
-        return wert.toString();
-    }
+    if (std::isfinite(d) && d == std::trunc(d))
+        return d == 0 ? QStringLiteral("0") : QString::number(d, 'f', 0);
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
-bool lege_an(QSqlDatabase& db, QString& fehler)
+// Statements go to the sqlite3 handle itself: Qt Sql would turn every value
+// read into a QVariant of UTF-16 first, which at start costs more than the read.
+// The values go to the '?' placeholders in order; all of them must be given.
+bool binde(sqlite3_stmt* anweisung, const QVariantList& werte)
+{
+    int n = 0;
+    for (const QVariant& wert : werte) {
+        ++n;
+        int rc = SQLITE_OK;
+        switch (wert.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = wert.isNull() ? sqlite3_bind_null(anweisung, n) : sqlite3_bind_int64(anweisung, n, wert.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = wert.isNull() ? sqlite3_bind_null(anweisung, n) : sqlite3_bind_double(anweisung, n, wert.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = wert.toByteArray();
+            rc = b.isNull() ? sqlite3_bind_null(anweisung, n)
+                            : sqlite3_bind_blob(anweisung, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (!wert.isValid() || (wert.isNull() && wert.typeId() != QMetaType::QString)) {
+                rc = sqlite3_bind_null(anweisung, n);
+                break;
+            }
+            // A text that is not there (a missing request field) is the empty text; bound
+            // as Null it would match no "Login = ?" and leave Null in the row.
+            const QByteArray text = wert.toString().toUtf8();
+            rc = sqlite3_bind_text(anweisung, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return n == sqlite3_bind_parameter_count(anweisung);
+}
+
+using Anweisungszeiger = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+// The statement with its values bound; empty, with fehler set, when it fails.
+Anweisungszeiger vorbereite(sqlite3* handle, const QString& sql, const QVariantList& werte, QString* fehler)
+{
+    sqlite3_stmt* roh = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &roh, nullptr);
+    Anweisungszeiger anweisung(roh, sqlite3_finalize);
+    if (rc != SQLITE_OK || !roh || !binde(roh, werte)) {
+        if (fehler)
+            *fehler = rc != SQLITE_OK || !roh ? QString::fromUtf8(sqlite3_errmsg(handle))
+                                              : QStringLiteral("Parameteranzahl stimmt nicht");
+        return {nullptr, sqlite3_finalize};
+    }
+    return anweisung;
+}
+
+bool fuehre_aus(sqlite3* handle, const QString& sql, const QVariantList& werte, QString* fehler = nullptr)
+{
+    const Anweisungszeiger anweisung = vorbereite(handle, sql, werte, fehler);
+    if (!anweisung)
+        return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(anweisung.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE && fehler)
+        *fehler = QString::fromUtf8(sqlite3_errmsg(handle));
+    return rc == SQLITE_DONE;
+}
+
+// The first column of the first row; false, with fehler set, when there is none.
+bool erster_wert(sqlite3* handle, const QString& sql, QString& wert, QString& fehler)
+{
+    const Anweisungszeiger anweisung = vorbereite(handle, sql, {}, &fehler);
+    if (!anweisung)
+        return false;
+    if (sqlite3_step(anweisung.get()) != SQLITE_ROW) {
+        fehler = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
+    wert = Ergebniszeile(anweisung.get()).text(0);
+    return true;
+}
+
+bool lege_an(sqlite3* handle, QString& fehler)
 {
     const QStringList tabellen{
         QStringLiteral("CREATE TABLE tab_Mitarbeiter ("
@@ -143,10 +202,10 @@ bool lege_an(QSqlDatabase& db, QString& fehler)
         QStringLiteral("CREATE TABLE tab_pw (pw TEXT)"),
     };
     for (const QString& sql : tabellen)
-        if (!fuehre_aus(db, sql, {}, &fehler))
+        if (!fuehre_aus(handle, sql, {}, &fehler))
             return false;
 
-    if (!fuehre_aus(db,
+    if (!fuehre_aus(handle,
                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                    "INSERT INTO tab_Mitarbeiter "
                                    "SELECT i, '', '', '', '', '', 0, '', '', '', '', '', '', '', 0, 0, 0, '' FROM n"),
@@ -154,18 +213,18 @@ bool lege_an(QSqlDatabase& db, QString& fehler)
         return false;
 
     for (int i = 0; i < ANZ_STATUS; ++i)
-        if (!fuehre_aus(db, QStringLiteral("INSERT INTO tab_Status (LNr, Name, Farbe) VALUES (?, ?, ?)"),
+        if (!fuehre_aus(handle, QStringLiteral("INSERT INTO tab_Status (LNr, Name, Farbe) VALUES (?, ?, ?)"),
                         {i + 1, QString::fromUtf8(START_STATUS[i].name), START_STATUS[i].farbe}, &fehler))
             return false;
 
-    if (!fuehre_aus(db,
+    if (!fuehre_aus(handle,
                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                    "INSERT INTO tab_msn SELECT i, '' FROM n"),
                     {ANZ_MSN}, &fehler))
         return false;
 
     // The cipher turns the empty password into the empty text.
-    return fuehre_aus(db, QStringLiteral("INSERT INTO tab_pw (pw) VALUES ('')"), {}, &fehler);
+    return fuehre_aus(handle, QStringLiteral("INSERT INTO tab_pw (pw) VALUES ('')"), {}, &fehler);
 }
 
 }  // namespace
@@ -181,6 +240,7 @@ void Datenbank::schliessen()
 {
     if (!db.isValid())
         return;
+    handle = nullptr;
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -208,38 +268,29 @@ bool Datenbank::db_oeffnen(const QString& ordner)
     if (!db.open())
         return scheitern(db.lastError().text());
 
+    handle = sqlite_handle(db);
     QString grund;
-    if (!setze_sortierung(db, grund))
+    if (!setze_sortierung(handle, grund))
         return scheitern(grund);
 
     // Reading the schema proves the file is a database.
-    bool gelesen = false;
-    qlonglong tabellen = 0;
-    {
-        QSqlQuery probe(db);
-        gelesen = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
-        if (gelesen)
-            tabellen = probe.value(0).toLongLong();
-        else
-            grund = probe.lastError().text();
-    }
-    if (!gelesen)
+    QString tabellen;
+    if (!erster_wert(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"), tabellen, grund))
         return scheitern(grund);
     // One fdatasync per change instead of the rollback journal's four, just as
     // durable; the file stays an ordinary SQLite database. Only once the file is
     // known to be sound, since switching writes to it.
     const auto schalte_wal = [&] {
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        fuehre_aus(handle, QStringLiteral("PRAGMA journal_mode=WAL"), {});
+        fuehre_aus(handle, QStringLiteral("PRAGMA synchronous=FULL"), {});
     };
     if (!neu) {
-        if (tabellen == 0)
+        if (tabellen == QStringLiteral("0"))
             return scheitern(QStringLiteral("die Datei enth\u00E4lt keine Tabellen"));
         // Damaged pages would otherwise show only when a request happens to touch them.
-        QSqlQuery pruefung(db);
-        if (!pruefung.exec(QStringLiteral("PRAGMA integrity_check")) || !pruefung.next())
-            return scheitern(pruefung.lastError().text());
-        const QString befund = pruefung.value(0).toString();
+        QString befund;
+        if (!erster_wert(handle, QStringLiteral("PRAGMA integrity_check"), befund, grund))
+            return scheitern(grund);
         if (befund != QStringLiteral("ok"))  // the first finding is enough to tell
             return scheitern(QStringLiteral("die Datei ist besch\u00E4digt (%1)")
                                  .arg(befund.split(u'\n').mid(0, 2).join(u' ')));
@@ -248,7 +299,7 @@ bool Datenbank::db_oeffnen(const QString& ordner)
     }
     if (!db.transaction())
         return scheitern(db.lastError().text());
-    if (!lege_an(db, grund)) {
+    if (!lege_an(handle, grund)) {
         db.rollback();
         return scheitern(grund);
     }
@@ -269,7 +320,7 @@ bool Datenbank::schreibbar()
     // A change that is rolled back needs what every real one needs: the file and its journal.
     QString grund;
     const bool begonnen = db.transaction();
-    const bool ok = begonnen && fuehre_aus(db, QStringLiteral("UPDATE tab_pw SET pw = pw"), {}, &grund);
+    const bool ok = begonnen && fuehre_aus(handle, QStringLiteral("UPDATE tab_pw SET pw = pw"), {}, &grund);
     if (!begonnen)
         grund = db.lastError().text();
     else
@@ -303,7 +354,7 @@ int16_t Datenbank::db_ausfuehren(const QString& sql, const QVariantList& werte)
     if (const auto grund = nicht_schreibbar())
         return abgelehnt(*grund);
     QString grund;
-    return fuehre_aus(db, sql, werte, &grund) ? 1 : abgelehnt(grund);
+    return fuehre_aus(handle, sql, werte, &grund) ? 1 : abgelehnt(grund);
 }
 
 int16_t Datenbank::db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen)
@@ -314,7 +365,7 @@ int16_t Datenbank::db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen)
         return abgelehnt(db.lastError().text());
     QString grund;
     for (const Anweisung& a : anweisungen) {
-        if (!fuehre_aus(db, a.sql, a.werte, &grund)) {
+        if (!fuehre_aus(handle, a.sql, a.werte, &grund)) {
             db.rollback();
             return abgelehnt(grund);
         }
@@ -327,14 +378,42 @@ int16_t Datenbank::db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen)
     return 1;
 }
 
+Ergebniszeile::Ergebniszeile(sqlite3_stmt* anweisung)
+    : anweisung(anweisung), letzte(size_t(std::max(sqlite3_column_count(anweisung), 0)))
+{
+}
+
 int Ergebniszeile::spalten() const
 {
-    return q.record().count();
+    return sqlite3_column_count(anweisung);
 }
 
 QString Ergebniszeile::text(int spalte) const
 {
-    return als_text(q.value(spalte));
+    const int typ = sqlite3_column_type(anweisung, spalte);
+    if (typ == SQLITE_NULL || spalte < 0 || size_t(spalte) >= letzte.size())
+        return {};
+    if (typ == SQLITE_FLOAT)
+        return als_text(sqlite3_column_double(anweisung, spalte));
+    Letzter& l = letzte[size_t(spalte)];
+    if (typ == SQLITE_INTEGER) {
+        const qint64 zahl = sqlite3_column_int64(anweisung, spalte);
+        if (l.typ != typ || l.zahl != zahl) {
+            l.typ = typ;
+            l.zahl = zahl;
+            l.text = QString::number(zahl);
+        }
+        return l.text;
+    }
+    // SQLite keeps the text as UTF-8: read as such, without its own conversion to UTF-16.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(anweisung, spalte));
+    const std::string_view bytes(text ? text : "", size_t(sqlite3_column_bytes(anweisung, spalte)));
+    if (l.typ != typ || l.bytes != bytes) {
+        l.typ = typ;
+        l.bytes.assign(bytes);
+        l.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+    return l.text;
 }
 
 int32_t Datenbank::hole_daten(Tabelle& daten, const QString& sql, const QVariantList& werte)
@@ -364,24 +443,22 @@ int32_t Datenbank::hole_zeilen(const QString& sql, const QVariantList& werte,
                                const std::function<void(const Ergebniszeile&)>& zeile)
 {
     abfrage_ok = false;
-    if (!db.isOpen())
+    if (!db.isOpen() || !handle)
         return 0;
 
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    const Anweisungszeiger anweisung = vorbereite(handle, sql, werte, nullptr);
+    if (!anweisung)
         return 0;
-    binde(q, werte);
-    if (!q.exec())
-        return 0;
+    sqlite3_stmt* roh = anweisung.get();
 
     // The count is known only at the end; a failure on the way keeps the rows read.
-    const Ergebniszeile z(q);
+    const Ergebniszeile z(roh);
     int32_t anzahl = 0;
-    while (q.next()) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(roh)) == SQLITE_ROW) {
         zeile(z);
         ++anzahl;
     }
-    abfrage_ok = !q.lastError().isValid();
+    abfrage_ok = rc == SQLITE_DONE;
     return anzahl;
 }

@@ -10,22 +10,34 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
-class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // A query result: rows 0..count, columns 0..field count; the last row and
 // column are spare and empty. A Null reads as the empty text.
 using Tabelle = QList<QStringList>;
 
 // The row a running query stands on, its values in their text form (see Tabelle).
+// A column that holds what it held in the row before gives that row's text again,
+// shared: a board's repeated texts cost one string, and no conversion.
 class Ergebniszeile {
 public:
-    explicit Ergebniszeile(const QSqlQuery& q) : q(q) {}
+    explicit Ergebniszeile(sqlite3_stmt* anweisung);
     int spalten() const;
     QString text(int spalte) const;
 
 private:
-    const QSqlQuery& q;
+    struct Letzter {
+        int typ = 0;
+        qint64 zahl = 0;
+        std::string bytes;
+        QString text;
+    };
+    sqlite3_stmt* anweisung;
+    mutable std::vector<Letzter> letzte;  // per column
 };
 
 struct Anweisung {
@@ -79,6 +91,7 @@ private:
     QString name;
     QString datei;
     QSqlDatabase db;
+    sqlite3* handle = nullptr;  // the connection's own; queries read through it
     QString letzter_fehler;
     bool angelegt = false;
     bool leer_vorgefunden = false;

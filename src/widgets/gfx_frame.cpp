@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -224,31 +225,42 @@ int32_t GFXFrameX::Mittelfarbe(int32_t oben, int32_t rechts, int32_t unten, int3
 
 void GFXFrameX::DrawFrame()
 {
+    bestellt = Zeichnung{width(), height(), m_FillColour, m_BackColour, m_BorderColour};
+    update();
+}
+
+const QImage& GFXFrameX::bild() const
+{
+    zeichne();
+    return flaeche.bild;
+}
+
+void GFXFrameX::zeichne() const
+{
+    if (!bestellt)
+        return;
+    const Zeichnung jetzt = *std::exchange(bestellt, std::nullopt);
     // The drawing depends only on the size and the three colours: the same
-    // ones again would give the image that is shown already.
-    const Zeichnung jetzt{width(), height(), m_FillColour, m_BackColour, m_BorderColour};
+    // ones again would give the image that is kept already.
     if (gezeichnet == jetzt && !flaeche.bild.isNull())
         return;
     gezeichnet = jetzt;
-    flaeche.leere(width(), height(), m_BackColour);
+    flaeche.leere(jetzt.breite, jetzt.hoehe, jetzt.back);
     // Sizes are 16-bit numbers of twips; a larger panel stays cleared.
-    const int breite_twips = pixel_zu_twips(width()), hoehe_twips = pixel_zu_twips(height());
+    const int breite_twips = pixel_zu_twips(jetzt.breite), hoehe_twips = pixel_zu_twips(jetzt.hoehe);
     constexpr int GRENZE = std::numeric_limits<int16_t>::max();
-    if (breite_twips > GRENZE || hoehe_twips > GRENZE) {
-        update();
+    if (breite_twips > GRENZE || hoehe_twips > GRENZE)
         return;
-    }
     const int W = TwipsToPixels(int16_t(breite_twips));
     const int H = TwipsToPixels(int16_t(hoehe_twips));
     breite_px = W;
     hoehe_px = H;
 
-    const int32_t basis = BlendColour(0x000000, m_BackColour, 100, 50);
+    const int32_t basis = BlendColour(0x000000, jetzt.back, 100, 50);
     for (int i = 0; i <= 5; ++i)
-        flaeche.RoundRect(10 - i, 11 - i, W - 5 + i, H - 5 + i, 10, 10, BlendColour(basis, m_BackColour, 5, i));
-    SmoothCorners(1);
-    flaeche.RoundRect(0, 1, W - 5, H - 5, 10, 10, m_BorderColour, m_FillColour);
-    update();
+        flaeche.RoundRect(10 - i, 11 - i, W - 5 + i, H - 5 + i, 10, 10, BlendColour(basis, jetzt.back, 5, i));
+    SmoothCorners(1, jetzt.back);
+    flaeche.RoundRect(0, 1, W - 5, H - 5, 10, 10, jetzt.border, jetzt.fill);
 }
 
 int32_t GFXFrameX::GetNeighbourPixel(int x, int y, int richtung) const
@@ -261,7 +273,7 @@ int32_t GFXFrameX::GetNeighbourPixel(int x, int y, int richtung) const
     }
 }
 
-void GFXFrameX::SmoothCorners(int r)
+void GFXFrameX::SmoothCorners(int r, int32_t hintergrund) const
 {
     const int W = breite_px, H = hoehe_px;
     const struct {
@@ -274,7 +286,7 @@ void GFXFrameX::SmoothCorners(int r)
     for (const auto& b : bereiche)
         for (int x = b.x_von; x <= b.x_bis; ++x)
             for (int y = b.y_von; y <= b.y_bis; ++y)
-                if (flaeche.GetPixel(x, y) == m_BackColour)
+                if (flaeche.GetPixel(x, y) == hintergrund)
                     flaeche.SetPixelV(x, y, Mittelfarbe(GetNeighbourPixel(x, y, 0), GetNeighbourPixel(x, y, 1),
                                                         GetNeighbourPixel(x, y, 2), GetNeighbourPixel(x, y, 3)));
 }
@@ -284,5 +296,5 @@ void GFXFrameX::paintEvent(QPaintEvent*)
     // A panel resized without a new drawing shows the old one; the rest is background.
     QPainter maler(this);
     maler.fillRect(rect(), als_qcolor(m_BackColour));
-    maler.drawImage(0, 0, flaeche.bild);
+    maler.drawImage(0, 0, bild());
 }

@@ -53,7 +53,9 @@ public:
     Eigenschaften UserControl_WriteProperties() const;
 
     // The kept drawing, as shown.
-    const QImage& bild() const { return flaeche.bild; }
+    const QImage& bild() const;
+    // Makes the drawing asked for last, if it is not made yet.
+    void zeichne() const;
 
     static int32_t BlendColour(int32_t a, int32_t b, int steps, int index);
     struct Farbteile {
@@ -68,8 +70,10 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // Notes the drawing for the current size and colours; it is made when
+    // first looked at, so a hidden panel costs nothing until it is shown.
     void DrawFrame();
-    void SmoothCorners(int r);
+    void SmoothCorners(int r, int32_t hintergrund) const;
     int32_t GetNeighbourPixel(int x, int y, int richtung) const;
     int32_t standardfarbe() const;  // the host's background colour
 
@@ -77,12 +81,13 @@ private:
     int32_t m_BackColour = 0;
     int32_t m_SollRefresh = 0;
     int32_t m_BorderColour = 0;
-    Zeichenflaeche flaeche;
-    int breite_px = 0, hoehe_px = 0;  // W and H of the last drawing
+    mutable Zeichenflaeche flaeche;
+    mutable int breite_px = 0, hoehe_px = 0;  // W and H of the last drawing
     struct Zeichnung {
         int breite = 0, hoehe = 0;
         int32_t fill = 0, back = 0, border = 0;
         bool operator==(const Zeichnung&) const = default;
     };
-    Zeichnung gezeichnet;  // what the kept image was drawn for
+    mutable Zeichnung gezeichnet;  // what the kept image was drawn for
+    mutable std::optional<Zeichnung> bestellt;  // the drawing asked for last, while not yet made
 };

@@ -158,6 +158,26 @@ TEST_F(DatenbankTest, HoleDatenGibtZeilenUndSpaltenMitLeererReserve)
     EXPECT_EQ(daten, eine_zelle);
 }
 
+TEST_F(DatenbankTest, GleicheWerteAufeinanderfolgenderZeilenBleibenRichtig)
+{
+    // One column, row after row: repeats, changes back, and values whose text is alike.
+    const char* const werte[] = {"'a'", "'a'", "'b'", "'a'", "NULL", "'a'", "1", "1", "'1'", "2", "2.5", "2.5",
+                                 "''", "NULL", "''", "'Müller'", "'Müller'", "-1", "'a'"};
+    const QString erwartet[] = {"a", "a", "b", "a", "", "a", "1", "1", "1", "2", "2.5", "2.5",
+                                "", "", "", "Müller", "Müller", "-1", "a"};
+    ASSERT_EQ(db.db_ausfuehren(QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, w)")), 1);
+    for (size_t i = 0; i < std::size(werte); ++i)
+        ASSERT_EQ(db.db_ausfuehren(QStringLiteral("INSERT INTO t VALUES (?, %1)").arg(QString::fromUtf8(werte[i])),
+                                   {int(i)}),
+                  1);
+    Tabelle daten;
+    ASSERT_EQ(db.hole_daten(daten, QStringLiteral("SELECT w FROM t ORDER BY n")), int32_t(std::size(werte)));
+    for (size_t i = 0; i < std::size(werte); ++i) {
+        SCOPED_TRACE(werte[i]);
+        EXPECT_EQ(daten[qsizetype(i)][0], erwartet[i]);
+    }
+}
+
 TEST_F(DatenbankTest, WerteWerdenZuText)
 {
     struct Fall {
