@@ -343,6 +343,8 @@ TEST_F(SevGridStilTest, GekuerzteZeilenWieVomStil)
         "Donaudampfschifffahrtsgesellschaftskapit\u00e4n",
         "kurz\r\nDonaudampfschifffahrtsgesellschaft\r\ndanach",
         "eins\r\nzwei\r\ndrei\r\nvier\r\nf\u00fcnf",
+        "leer\r\n\r\ndarunter",
+        "am Ende umbrochen\r\n",
         "ein sehr langer Infotext, der in keiner Zeile passt und weiter geht",
         "",
     };
