@@ -56,9 +56,7 @@ TEST_P(Beschaedigt, KeineAdminAnmeldungUndDieDateiBleibtWieSieIst)
 {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
-    gemeinsam.programm_ordner = ordner.path();
-    gemeinsam.g_port = 0;
-    gemeinsam.g_adresse = QHostAddress::LocalHost;
+    lokal_in(gemeinsam, ordner.path());
     bereite_vor(ordner.path(), gemeinsam.g_schluessel);
     GetParam().beschaedige(ordner.path());
     const QByteArray vorher = lies_datei(datei_in(ordner.path()));
@@ -143,9 +141,7 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     QTemporaryDir ordner;
     GetParam().vorher(datei_in(ordner.path()));
     Gemeinsam gemeinsam;
-    gemeinsam.programm_ordner = ordner.path();
-    gemeinsam.g_port = 0;
-    gemeinsam.g_adresse = QHostAddress::LocalHost;
+    lokal_in(gemeinsam, ordner.path());
     Form3 server(gemeinsam);
     QStringList meldungen;
     server.setze_meldung([&](const QString& text) { meldungen.append(text); });
@@ -178,9 +174,7 @@ TEST(Angelegt, BoxKommtNachDemStart)
 {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
-    gemeinsam.programm_ordner = ordner.path();
-    gemeinsam.g_port = 0;
-    gemeinsam.g_adresse = QHostAddress::LocalHost;
+    lokal_in(gemeinsam, ordner.path());
     Form3 server(gemeinsam);
     bool gestartet = false;
     QList<bool> nach_dem_start;

@@ -199,9 +199,7 @@ TEST(Absturz, NachSigkillStehenStatusUndVerlaufszeile)
     }
 
     Gemeinsam gemeinsam;
-    gemeinsam.programm_ordner = ordner.path();
-    gemeinsam.g_port = 0;
-    gemeinsam.g_adresse = QHostAddress::LocalHost;
+    lokal_in(gemeinsam, ordner.path());
     Form3 server(gemeinsam);
     ASSERT_TRUE(server.starte());
     Gegenstelle g(server.port());

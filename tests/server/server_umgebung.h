@@ -11,6 +11,14 @@
 #include <memory>
 #include <optional>
 
+// A server of the program folder ordner that listens on a free loopback port.
+inline void lokal_in(Gemeinsam& gemeinsam, const QString& ordner)
+{
+    gemeinsam.programm_ordner = ordner;
+    gemeinsam.g_port = 0;
+    gemeinsam.g_adresse = QHostAddress::LocalHost;
+}
+
 struct ServerUmgebung {
     QTemporaryDir ordner;
     Gemeinsam gemeinsam;
@@ -21,9 +29,7 @@ struct ServerUmgebung {
 
     void starte()
     {
-        gemeinsam.programm_ordner = ordner.path();
-        gemeinsam.g_port = 0;
-        gemeinsam.g_adresse = QHostAddress::LocalHost;
+        lokal_in(gemeinsam, ordner.path());
         server = std::make_unique<Form3>(gemeinsam);
         server->setze_meldung([this](const QString& text) { meldungen.append(text); });
         server->starte();

@@ -405,9 +405,7 @@ TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
 {
     QTemporaryDir ordner;
     Gemeinsam g;
-    g.programm_ordner = ordner.path();
-    g.g_port = 0;
-    g.g_adresse = QHostAddress::LocalHost;
+    lokal_in(g, ordner.path());
     {
         // The big board, a login that sees it, and no statuses: the start says so in a box.
         Datenbank vorher(QStringLiteral("startmeldung"));
