@@ -4,7 +4,11 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <limits>
 #include <utility>
 
@@ -107,6 +111,104 @@ void Zeichenflaeche::RoundRect(int links, int oben, int rechts, int unten, int e
                 zeile[x] = farbe;
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Streifenbild
+
+namespace {
+
+// The longest run of equal neighbours among n items: its first item and its
+// length; gleich(i, j) compares a run's first item i with item j.
+template <typename Gleich>
+std::pair<int, int> laengster_lauf(int n, Gleich gleich)
+{
+    std::pair<int, int> bester{0, 1};
+    for (int i = 0; i < n;) {
+        int j = i + 1;
+        while (j < n && gleich(i, j))
+            ++j;
+        if (j - i > bester.second)
+            bester = {i, j - i};
+        i = j;
+    }
+    return bester;
+}
+
+// Where a part of the whole image comes from in the kept one: a run is one
+// row or column there.
+struct Band {
+    int ziel, ziel_laenge, quelle, quelle_laenge;
+};
+
+std::array<Band, 3> baender(int laenge, int lauf, int lauf_laenge)
+{
+    return {Band{0, lauf, 0, lauf}, Band{lauf, lauf_laenge, lauf, 1},
+            Band{lauf + lauf_laenge, laenge - lauf - lauf_laenge, lauf + 1, laenge - lauf - lauf_laenge}};
+}
+
+}  // namespace
+
+Streifenbild::Streifenbild(const QImage& bild) : groesse(bild.size())
+{
+    if (bild.isNull())
+        return;
+    const int b = bild.width(), h = bild.height();
+    const qsizetype zeilenbytes = qsizetype(b) * sizeof(QRgb);
+    std::tie(zeile, zeilen) = laengster_lauf(h, [&](int i, int j) {
+        return std::memcmp(bild.constScanLine(i), bild.constScanLine(j), zeilenbytes) == 0;
+    });
+    const int kern_h = h - zeilen + 1;
+    auto quellzeile = [&](int y) {
+        return reinterpret_cast<const QRgb*>(bild.constScanLine(y <= zeile ? y : y + zeilen - 1));
+    };
+    std::tie(spalte, spalten) = laengster_lauf(b, [&](int i, int j) {
+        for (int y = 0; y < kern_h; ++y)
+            if (quellzeile(y)[i] != quellzeile(y)[j])
+                return false;
+        return true;
+    });
+    const int kern_b = b - spalten + 1;
+    kern = QImage(kern_b, kern_h, QImage::Format_RGB32);
+    for (int y = 0; y < kern_h; ++y) {
+        const QRgb* von = quellzeile(y);
+        QRgb* nach = reinterpret_cast<QRgb*>(kern.scanLine(y));
+        std::copy(von, von + spalte + 1, nach);
+        std::copy(von + spalte + spalten, von + b, nach + spalte + 1);
+    }
+}
+
+void Streifenbild::male(QPainter& maler) const
+{
+    if (kern.isNull())
+        return;
+    for (const Band& z : baender(groesse.height(), zeile, zeilen)) {
+        for (const Band& s : baender(groesse.width(), spalte, spalten)) {
+            if (z.ziel_laenge <= 0 || s.ziel_laenge <= 0)
+                continue;
+            if (z.ziel_laenge == z.quelle_laenge && s.ziel_laenge == s.quelle_laenge) {
+                maler.drawImage(QPoint(s.ziel, z.ziel), kern, QRect(s.quelle, z.quelle, s.quelle_laenge, z.quelle_laenge));
+                continue;
+            }
+            // A run: each of its pixels stands for a line of one colour.
+            const bool zeilen_lauf = z.ziel_laenge != z.quelle_laenge, spalten_lauf = s.ziel_laenge != s.quelle_laenge;
+            for (int y = 0; y < z.quelle_laenge; ++y)
+                for (int x = 0; x < s.quelle_laenge; ++x)
+                    maler.fillRect(spalten_lauf ? s.ziel : s.ziel + x, zeilen_lauf ? z.ziel : z.ziel + y,
+                                   spalten_lauf ? s.ziel_laenge : 1, zeilen_lauf ? z.ziel_laenge : 1,
+                                   QColor(kern.pixel(s.quelle + x, z.quelle + y)));
+        }
+    }
+}
+
+QImage Streifenbild::als_bild() const
+{
+    if (kern.isNull())
+        return {};
+    QImage bild(groesse, QImage::Format_RGB32);
+    QPainter maler(&bild);
+    male(maler);
+    return bild;
 }
 
 // ---------------------------------------------------------------------------
@@ -229,10 +331,10 @@ void GFXFrameX::DrawFrame()
     update();
 }
 
-const QImage& GFXFrameX::bild() const
+QImage GFXFrameX::bild() const
 {
     zeichne();
-    return flaeche.bild;
+    return gehalten.als_bild();
 }
 
 void GFXFrameX::zeichne() const
@@ -242,10 +344,17 @@ void GFXFrameX::zeichne() const
     const Zeichnung jetzt = *std::exchange(bestellt, std::nullopt);
     // The drawing depends only on the size and the three colours: the same
     // ones again would give the image that is kept already.
-    if (gezeichnet == jetzt && !flaeche.bild.isNull())
+    if (gezeichnet == jetzt && !gehalten.isNull())
         return;
     gezeichnet = jetzt;
+    Zeichenflaeche flaeche;
     flaeche.leere(jetzt.breite, jetzt.hoehe, jetzt.back);
+    zeichne_rahmen(flaeche, jetzt);
+    gehalten = Streifenbild(flaeche.bild);
+}
+
+void GFXFrameX::zeichne_rahmen(Zeichenflaeche& flaeche, const Zeichnung& jetzt) const
+{
     // Sizes are 16-bit numbers of twips; a larger panel stays cleared.
     const int breite_twips = pixel_zu_twips(jetzt.breite), hoehe_twips = pixel_zu_twips(jetzt.hoehe);
     constexpr int GRENZE = std::numeric_limits<int16_t>::max();
@@ -259,11 +368,11 @@ void GFXFrameX::zeichne() const
     const int32_t basis = BlendColour(0x000000, jetzt.back, 100, 50);
     for (int i = 0; i <= 5; ++i)
         flaeche.RoundRect(10 - i, 11 - i, W - 5 + i, H - 5 + i, 10, 10, BlendColour(basis, jetzt.back, 5, i));
-    SmoothCorners(1, jetzt.back);
+    SmoothCorners(flaeche, 1, jetzt.back);
     flaeche.RoundRect(0, 1, W - 5, H - 5, 10, 10, jetzt.border, jetzt.fill);
 }
 
-int32_t GFXFrameX::GetNeighbourPixel(int x, int y, int richtung) const
+int32_t GFXFrameX::GetNeighbourPixel(const Zeichenflaeche& flaeche, int x, int y, int richtung)
 {
     switch (richtung) {
     case 0: return flaeche.GetPixel(x, y - 1);
@@ -273,7 +382,7 @@ int32_t GFXFrameX::GetNeighbourPixel(int x, int y, int richtung) const
     }
 }
 
-void GFXFrameX::SmoothCorners(int r, int32_t hintergrund) const
+void GFXFrameX::SmoothCorners(Zeichenflaeche& flaeche, int r, int32_t hintergrund) const
 {
     const int W = breite_px, H = hoehe_px;
     const struct {
@@ -287,8 +396,8 @@ void GFXFrameX::SmoothCorners(int r, int32_t hintergrund) const
         for (int x = b.x_von; x <= b.x_bis; ++x)
             for (int y = b.y_von; y <= b.y_bis; ++y)
                 if (flaeche.GetPixel(x, y) == hintergrund)
-                    flaeche.SetPixelV(x, y, Mittelfarbe(GetNeighbourPixel(x, y, 0), GetNeighbourPixel(x, y, 1),
-                                                        GetNeighbourPixel(x, y, 2), GetNeighbourPixel(x, y, 3)));
+                    flaeche.SetPixelV(x, y, Mittelfarbe(GetNeighbourPixel(flaeche, x, y, 0), GetNeighbourPixel(flaeche, x, y, 1),
+                                                        GetNeighbourPixel(flaeche, x, y, 2), GetNeighbourPixel(flaeche, x, y, 3)));
 }
 
 void GFXFrameX::paintEvent(QPaintEvent*)
@@ -296,5 +405,6 @@ void GFXFrameX::paintEvent(QPaintEvent*)
     // A panel resized without a new drawing shows the old one; the rest is background.
     QPainter maler(this);
     maler.fillRect(rect(), als_qcolor(m_BackColour));
-    maler.drawImage(0, 0, bild());
+    zeichne();
+    gehalten.male(maler);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -27,6 +28,27 @@ public:
                    std::optional<int32_t> pinsel = std::nullopt);
 
     QImage bild;
+};
+
+// An RGB32 image kept small: its longest run of equal rows and its longest run
+// of equal columns are held once each, and painting repeats them. A panel is
+// mostly such runs, so its drawing shrinks to its corners and edges.
+class Streifenbild {
+public:
+    Streifenbild() = default;
+    explicit Streifenbild(const QImage& bild);
+
+    bool isNull() const { return kern.isNull(); }
+    QSize size() const { return groesse; }
+    // Paints the whole image with its top left corner at 0, 0.
+    void male(QPainter& maler) const;
+    QImage als_bild() const;
+
+private:
+    QImage kern;  // the image with both runs cut to one row and one column
+    QSize groesse;
+    int zeile = 0, zeilen = 1;    // the run of rows: first row, how many
+    int spalte = 0, spalten = 1;  // the run of columns
 };
 
 class GFXFrameX : public QWidget {
@@ -53,7 +75,7 @@ public:
     Eigenschaften UserControl_WriteProperties() const;
 
     // The kept drawing, as shown.
-    const QImage& bild() const;
+    QImage bild() const;
     // Makes the drawing asked for last, if it is not made yet.
     void zeichne() const;
 
@@ -73,15 +95,15 @@ private:
     // Notes the drawing for the current size and colours; it is made when
     // first looked at, so a hidden panel costs nothing until it is shown.
     void DrawFrame();
-    void SmoothCorners(int r, int32_t hintergrund) const;
-    int32_t GetNeighbourPixel(int x, int y, int richtung) const;
+    void SmoothCorners(Zeichenflaeche& flaeche, int r, int32_t hintergrund) const;
+    static int32_t GetNeighbourPixel(const Zeichenflaeche& flaeche, int x, int y, int richtung);
     int32_t standardfarbe() const;  // the host's background colour
 
     int32_t m_FillColour = 0;
     int32_t m_BackColour = 0;
     int32_t m_SollRefresh = 0;
     int32_t m_BorderColour = 0;
-    mutable Zeichenflaeche flaeche;
+    mutable Streifenbild gehalten;  // the kept drawing
     mutable int breite_px = 0, hoehe_px = 0;  // W and H of the last drawing
     struct Zeichnung {
         int breite = 0, hoehe = 0;
@@ -90,4 +112,5 @@ private:
     };
     mutable Zeichnung gezeichnet;  // what the kept image was drawn for
     mutable std::optional<Zeichnung> bestellt;  // the drawing asked for last, while not yet made
+    void zeichne_rahmen(Zeichenflaeche& flaeche, const Zeichnung& jetzt) const;
 };

@@ -1,11 +1,13 @@
 // The panel control: its pixels on the main window's grey and on white, the
-// corner smoothing and its rounding, an oversized panel, when it redraws, and
-// its stored design.
+// corner smoothing and its rounding, an oversized panel, when it redraws, what
+// it paints, its stored design, and the small form its drawing is kept in.
 #include "widgets/farben.h"
 #include "widgets/gfx_frame.h"
 
 #include <QPalette>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,71 @@ TEST(Panel, ZeichnetBeiJederZuweisungUndSonstNie)
     w.panel->resize(100, 80);
     w.panel->Refresh();
     EXPECT_EQ(w.panel->bild().size(), QSize(100, 80));
+}
+
+TEST(Panel, GemaltWieGehalten)
+{
+    Wirt w(GRAU);
+    w.panel->resize(300, 200);
+    w.panel->UserControl_ReadProperties({{"FillColour", 0x808080}, {"BorderColour", 0x0000FF}});
+    const QImage gehalten = w.panel->bild();
+    EXPECT_EQ(w.panel->grab().toImage().convertToFormat(QImage::Format_RGB32), gehalten);
+
+    // Grown without a new drawing: the old one, and background beside and below it.
+    w.panel->resize(340, 230);
+    const QImage gemalt = w.panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(gemalt.copy(0, 0, 300, 200), gehalten);
+    for (const QPoint p : {QPoint(300, 10), QPoint(339, 229), QPoint(10, 200)})
+        EXPECT_EQ(als_farbe(gemalt.pixelColor(p)), GRAU) << p.x() << ", " << p.y();
+}
+
+// ---------------------------------------------------------------------------
+// The kept form of a drawing: one letter a colour, one text a row.
+
+struct Streifenfall {
+    const char* name;
+    std::vector<const char*> zeilen;
+};
+void PrintTo(const Streifenfall& fall, std::ostream* os) { *os << fall.name; }
+
+QImage bild_aus(const std::vector<const char*>& zeilen)
+{
+    QImage bild(int(std::strlen(zeilen[0])), int(zeilen.size()), QImage::Format_RGB32);
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            bild.setPixel(x, y, qRgb(zeilen[y][x] * 3, 255 - zeilen[y][x], zeilen[y][x] * 7));
+    return bild;
+}
+
+class Streifen : public testing::TestWithParam<Streifenfall> {};
+
+TEST_P(Streifen, GibtDasBildWieder)
+{
+    const QImage bild = bild_aus(GetParam().zeilen);
+    const Streifenbild gehalten(bild);
+    EXPECT_EQ(gehalten.size(), bild.size());
+    EXPECT_EQ(gehalten.als_bild(), bild);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Streifen, testing::Values(
+    Streifenfall{"ein_pixel", {"a"}},
+    Streifenfall{"eine_zeile", {"abbbbc"}},
+    Streifenfall{"eine_spalte", {"a", "b", "b", "c"}},
+    Streifenfall{"nichts_wiederholt", {"abc", "bca", "cab"}},
+    Streifenfall{"alles_gleich", {"aaaa", "aaaa", "aaaa"}},
+    Streifenfall{"zeilen_in_der_mitte", {"abcd", "efgh", "efgh", "efgh", "ijkl"}},
+    Streifenfall{"spalten_in_der_mitte", {"abbbc", "dbbbe"}},
+    Streifenfall{"wie_ein_panel", {"abbbc", "deeef", "deeef", "deeef", "ghhhi"}},
+    Streifenfall{"laeufe_am_anfang", {"aab", "aab", "ccd"}},
+    Streifenfall{"laeufe_am_ende", {"abb", "cdd", "cdd"}},
+    Streifenfall{"der_laengere_lauf_von_zweien", {"abba", "abba", "cddc", "cddc", "cddc", "effe"}},
+    Streifenfall{"gleich_aber_nicht_benachbart", {"abab", "cdcd", "abab"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Streifen, LeeresBild)
+{
+    EXPECT_TRUE(Streifenbild(QImage()).isNull());
+    EXPECT_TRUE(Streifenbild(QImage()).als_bild().isNull());
 }
 
 // ---------------------------------------------------------------------------
