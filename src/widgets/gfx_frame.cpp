@@ -8,8 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <tuple>
 #include <limits>
+#include <sys/mman.h>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -24,9 +25,36 @@ int runde_gerade(double x)
 // ---------------------------------------------------------------------------
 // Zeichenflaeche
 
+namespace {
+
+// An image on pages of its own, given back when it goes. A panel's drawing
+// surface is large and short-lived: glibc, freeing a block that large, would
+// raise its threshold for blocks mapped on their own, and smaller blocks that
+// came later would stay in the heap for good.
+QImage eigene_seiten(int breite, int hoehe)
+{
+    struct Seiten {
+        void* anfang;
+        size_t laenge;
+    };
+    const size_t laenge = size_t(breite) * size_t(hoehe) * sizeof(QRgb);
+    void* anfang = laenge ? mmap(nullptr, laenge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) : MAP_FAILED;
+    if (anfang == MAP_FAILED)
+        return QImage(breite, hoehe, QImage::Format_RGB32);
+    return QImage(static_cast<uchar*>(anfang), breite, hoehe, qsizetype(breite) * sizeof(QRgb), QImage::Format_RGB32,
+                  [](void* info) {
+                      const Seiten* s = static_cast<Seiten*>(info);
+                      munmap(s->anfang, s->laenge);
+                      delete s;
+                  },
+                  new Seiten{anfang, laenge});
+}
+
+}  // namespace
+
 void Zeichenflaeche::leere(int breite, int hoehe, int32_t farbe)
 {
-    bild = QImage(std::max(breite, 0), std::max(hoehe, 0), QImage::Format_RGB32);
+    bild = eigene_seiten(std::max(breite, 0), std::max(hoehe, 0));
     bild.fill(als_rgb(farbe));
 }
 
