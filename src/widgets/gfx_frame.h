@@ -5,13 +5,14 @@
 #pragma once
 
 #include <QImage>
-#include <QPainter>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QPainter;
 
 // The panel's image with the three drawing calls it needs, so that the result
 // is the same pixel for pixel everywhere. Colours are 0x00BBGGRR; rectangles
