@@ -30,7 +30,7 @@ inline QColor schrift_auf(const QColor& c)
 // Back colour of a label or frame.
 void setze_hintergrund(QWidget* w, int32_t farbe);
 int32_t hintergrund(const QWidget* w);
-// The face of a button in every look.
+// The face of a button in every look; a hidden button gets it when first shown.
 void setze_knopffarbe(QWidget* knopf, int32_t farbe);
 
 // Geometry in twips, 15 to a pixel.
