@@ -161,6 +161,7 @@ TEST_P(Rolle, EinstellungenLesenDieRolleEbenso)
 struct FruehFall {
     const char* name;
     bool zeigen;
+    bool nie_gemalt;  // shown, but never painted, as a window that opens minimised
 };
 void PrintTo(const FruehFall& fall, std::ostream* os) { *os << fall.name; }
 
@@ -195,6 +196,8 @@ TEST_P(FruehVerbunden, BekommtWasDieDateiHaelt)
     std::optional<QString> beim_ersten_bild;
     bild.ansehen = [&] { beim_ersten_bild = server->brett()[2].Anzeige; };
     f->installEventFilter(&bild);
+    if (GetParam().nie_gemalt)
+        f->setUpdatesEnabled(false);
     if (GetParam().zeigen)
         f->show();
     Gegenstelle peer(server->port());
@@ -205,7 +208,7 @@ TEST_P(FruehVerbunden, BekommtWasDieDateiHaelt)
     EXPECT_EQ(farben[6], QStringLiteral("Messe"));
     peer.sende(QStringLiteral("LOGIN\t\t\t1"));
     EXPECT_TRUE(peer.erwarte(QStringLiteral("ALLE_MITARBEITER")).contains(QStringLiteral("Frau Ernst")));
-    if (GetParam().zeigen) {
+    if (GetParam().zeigen && !GetParam().nie_gemalt) {
         // The board was read after the window's first paint.
         ASSERT_TRUE(beim_ersten_bild.has_value());
         EXPECT_EQ(*beim_ersten_bild, QString());
@@ -215,7 +218,8 @@ TEST_P(FruehVerbunden, BekommtWasDieDateiHaelt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fenster, FruehVerbunden,
-    testing::Values(FruehFall{"gezeigt", true}, FruehFall{"nicht_gezeigt", false}),
+    testing::Values(FruehFall{"gezeigt", true, false}, FruehFall{"nicht_gezeigt", false, false},
+                    FruehFall{"nie_gemalt", true, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
