@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -287,13 +289,33 @@ void Form1::paintEvent(QPaintEvent* e)
     QWidget::paintEvent(e);
     // The panels stay hidden until the login; their drawings are made once the
     // window is on the screen, so that neither its start nor the login waits for them.
-    if (panels_vorab)
+    if (gezeichnet)
         return;
-    panels_vorab = true;
+    gezeichnet = true;
     QMetaObject::invokeMethod(this, [this] {
+        nach_bild_ausfuehren();
         for (GFXFrameX* f : {Frame1, Frame2, Frame3, Frame4})
             f->zeichne();
     }, Qt::QueuedConnection);
+}
+
+void Form1::nach_erstem_bild(std::function<void()> schritt)
+{
+    QMetaObject::invokeMethod(this, [this, schritt = std::move(schritt)]() mutable {
+        if (gezeichnet || !isVisible()) {
+            schritt();
+            return;
+        }
+        nach_bild.push_back(std::move(schritt));
+        // A window that opens minimised is painted only when it is restored.
+        QTimer::singleShot(1000, this, &Form1::nach_bild_ausfuehren);
+    }, Qt::QueuedConnection);
+}
+
+void Form1::nach_bild_ausfuehren()
+{
+    for (const auto& schritt : std::exchange(nach_bild, {}))
+        schritt();
 }
 
 bool Form1::eventFilter(QObject* objekt, QEvent* e)

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -36,6 +37,10 @@ public:
 
     // Start-up, once per run.
     void Form_Load();
+    // Runs schritt once the window has been painted for the first time; at the
+    // next turn of the event loop when the window is not shown then, and at the
+    // latest a second after that.
+    void nach_erstem_bild(std::function<void()> schritt);
     // Shutdown: waits for nothing.
     void Form_QueryUnload();
     void cmd_ende_Click();
@@ -156,7 +161,9 @@ protected:
 private:
     Brettansicht ansicht;
     int16_t geladen = 0;
-    bool panels_vorab = false;  // the hidden panels' drawings have been asked for
+    bool gezeichnet = false;  // the first paint has been
+    std::vector<std::function<void()>> nach_bild;  // what waits for the first paint
+    void nach_bild_ausfuehren();
 
     int32_t g_auswahl = 0;
     int32_t g_zelle_maus = 0;

@@ -27,8 +27,17 @@ void Programm::starte()
     e.setze_ordner(gemeinsam.programm_ordner);
     e.lies_start();
     gemeinsam.g_schluessel = e.schluessel().isEmpty() ? STANDARD_SCHLUESSEL : e.schluessel();
-    if (e.ist_server())
-        starte_lokalen_server();
+    if (!e.ist_server())
+        return;
+    // The window comes on the screen before the board is read; meanwhile the
+    // server listens, and every workstation, its own included, waits in the
+    // listening queue until the database is loaded.
+    neuer_server();
+    form3->hoere();
+    fenster.nach_erstem_bild([server = form3] {
+        if (server)
+            server->lade();
+    });
 }
 
 std::optional<QString> Programm::starte_isdn()
@@ -42,10 +51,15 @@ std::optional<QString> Programm::starte_isdn()
     return std::nullopt;
 }
 
-void Programm::starte_lokalen_server()
+void Programm::neuer_server()
 {
     form3 = new Form3(gemeinsam, this);
     form3->setze_meldung([this](const QString& text) { fenster.meldungen.zeige(text); });
+}
+
+void Programm::starte_lokalen_server()
+{
+    neuer_server();
     form3->starte();
 }
 

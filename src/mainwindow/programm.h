@@ -48,4 +48,7 @@ public:
     CapiMonitor isdn;
     QString capi_bibliothek;  // the ISDN library loaded at start-up
     std::function<std::unique_ptr<CapiSchnittstelle>(const QString&)> capi_laden = lade_capi;
+
+private:
+    void neuer_server();
 };

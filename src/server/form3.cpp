@@ -34,10 +34,27 @@ void Form3::zeige_spaeter(const QString& text)
 
 bool Form3::starte()
 {
+    const bool hoert = hoere();
+    lade();
+    return hoert;
+}
+
+bool Form3::hoere()
+{
     g_server_laeuft = 1;
     const bool hoert = netz.starte_server();
-    dienst.db_laden();
+    netz.halte_annahme(true);
+    laden_offen = true;
     return hoert;
+}
+
+void Form3::lade()
+{
+    if (!laden_offen)
+        return;
+    laden_offen = false;
+    dienst.db_laden();
+    netz.halte_annahme(false);
 }
 
 void Form3::stoppe()
@@ -49,6 +66,7 @@ void Form3::stoppe()
 
 void Form3::stopp_winsock()
 {
+    laden_offen = false;
     netz.stopp_winsock();
 }
 

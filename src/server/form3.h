@@ -27,6 +27,10 @@ public:
     // Form_Load: listen on g_port, then open the database and load board, statuses,
     // MSNs and the administrator password. False when it cannot listen.
     bool starte();
+    // The same in two steps: hoere listens, and requests wait in the listening
+    // queue until lade has loaded the database. lade does nothing once stopped.
+    bool hoere();
+    void lade();
     // The stop sequence of the callers: every connection closed, the table emptied.
     void stoppe();
     void stopp_winsock();
@@ -75,6 +79,7 @@ private:
 
     std::function<void(const QString&)> meldung;
     int16_t g_server_laeuft = 0;
+    bool laden_offen = false;  // listening, the database not yet loaded
     // The engine calls the dispatch, the dispatch the service, the service sends through the engine.
     Verbindungen netz;
     Brettdienst dienst;

@@ -63,6 +63,16 @@ bool Verbindungen::starte_server()
     return Winsock0->isListening();
 }
 
+void Verbindungen::halte_annahme(bool halten)
+{
+    if (!Winsock0)
+        return;
+    if (halten)
+        Winsock0->pauseAccepting();
+    else
+        Winsock0->resumeAccepting();
+}
+
 void Verbindungen::stopp_winsock()
 {
     waechter.stop();

@@ -63,6 +63,8 @@ public:
 
     // Listens on g_port and starts the bounds' check; false when it cannot listen.
     bool starte_server();
+    // While held, requests wait in the listening queue and nobody is accepted.
+    void halte_annahme(bool halten);
     // Every connection closed, and what followed their sends has run.
     void stopp_winsock();
     // The table emptied as well.

@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -152,6 +154,73 @@ TEST_P(Rolle, EinstellungenLesenDieRolleEbenso)
         EXPECT_EQ(f->programm.lokaler_server_laeuft(), GetParam().server);
     }
 }
+
+// At start the server listens at once and reads its file once the window is
+// painted (at once when it is not shown): a workstation that connects before
+// that waits, and is greeted with what the file holds.
+struct FruehFall {
+    const char* name;
+    bool zeigen;
+    bool nie_gemalt;  // shown, but never painted, as a window that opens minimised
+};
+void PrintTo(const FruehFall& fall, std::ostream* os) { *os << fall.name; }
+
+class FruehVerbunden : public FensterTest, public testing::WithParamInterface<FruehFall> {};
+
+// Looks at the window's state just before its first paint.
+class VorDemErstenBild : public QObject {
+public:
+    std::function<void()> ansehen;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && ansehen)
+            std::exchange(ansehen, nullptr)();
+        return false;
+    }
+};
+
+TEST_P(FruehVerbunden, BekommtWasDieDateiHaelt)
+{
+    {
+        Datenbank db(QStringLiteral("frueh_verbunden"));
+        ASSERT_TRUE(db.db_oeffnen(ordner.path())) << db.fehler().toStdString();
+        ASSERT_EQ(db.db_ausfuehren(QStringLiteral("UPDATE tab_Status SET Name = ? WHERE LNr = 6"), {QStringLiteral("Messe")}), 1);
+        ASSERT_EQ(db.db_ausfuehren(QStringLiteral("UPDATE tab_Mitarbeiter SET Anzeige = ? WHERE LNr = 3"),
+                                   {QStringLiteral("Frau Ernst")}), 1);
+    }
+    setze_ini(ini::IST_SERVER, "1");
+    auto f = neues_fenster();
+    const QPointer<Form3> server = f->programm.form3;
+    ASSERT_TRUE(server);
+    VorDemErstenBild bild;
+    std::optional<QString> beim_ersten_bild;
+    bild.ansehen = [&] { beim_ersten_bild = server->brett()[2].Anzeige; };
+    f->installEventFilter(&bild);
+    if (GetParam().nie_gemalt)
+        f->setUpdatesEnabled(false);
+    if (GetParam().zeigen)
+        f->show();
+    Gegenstelle peer(server->port());
+    ASSERT_TRUE(peer.verbunden());
+
+    const QStringList farben = peer.erwarte(QStringLiteral("NEUE_FARBEN")).split(u'\t');
+    ASSERT_GT(farben.size(), 6);
+    EXPECT_EQ(farben[6], QStringLiteral("Messe"));
+    peer.sende(QStringLiteral("LOGIN\t\t\t1"));
+    EXPECT_TRUE(peer.erwarte(QStringLiteral("ALLE_MITARBEITER")).contains(QStringLiteral("Frau Ernst")));
+    if (GetParam().zeigen && !GetParam().nie_gemalt) {
+        // The board was read after the window's first paint.
+        ASSERT_TRUE(beim_ersten_bild.has_value());
+        EXPECT_EQ(*beim_ersten_bild, QString());
+    }
+    EXPECT_EQ(server->brett()[2].Anzeige, QStringLiteral("Frau Ernst"));
+    EXPECT_TRUE(meldungen.liste.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fenster, FruehVerbunden,
+    testing::Values(FruehFall{"gezeigt", true, false}, FruehFall{"nicht_gezeigt", false, false},
+                    FruehFall{"nie_gemalt", true, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
 {

@@ -4,6 +4,7 @@
 #include "server/verbindung.h"
 #include "brett_daten.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -397,6 +398,42 @@ TEST(Verbindungen, BelegterPortWirdGemeldet)
     EXPECT_FALSE(server.starte());
     ASSERT_TRUE(warte_bis([&] { return !gemeldet.isEmpty(); }));
     EXPECT_TRUE(gemeldet[0].startsWith(QStringLiteral("Server Fehler: ")));
+}
+
+// Started in two steps, the server listens first: a workstation that connects
+// meanwhile waits in the listening queue and is taken once the database is loaded.
+TEST(Verbindungen, VorDemLadenWartetJederInDerWarteschlange)
+{
+    QTemporaryDir ordner;
+    Gemeinsam g;
+    lokal_in(g, ordner.path());
+    Form3 server(g);
+    ASSERT_TRUE(server.hoere());
+    EXPECT_TRUE(server.laeuft());
+    Gegenstelle peer(server.port());
+    ASSERT_TRUE(peer.verbunden());
+    pumpe_fuer(50);
+    EXPECT_TRUE(peer.empfangen().isEmpty());
+    EXPECT_EQ(server.eintraege(), 0);
+
+    server.lade();
+    EXPECT_TRUE(QFile::exists(ordner.filePath(QStringLiteral("Mitarbeiter.db"))));
+    EXPECT_FALSE(peer.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
+    EXPECT_EQ(server.eintraege(), 1);
+}
+
+// A server stopped before its load never opens the file.
+TEST(Verbindungen, GestopptVorDemLadenLiestNichts)
+{
+    QTemporaryDir ordner;
+    Gemeinsam g;
+    lokal_in(g, ordner.path());
+    Form3 server(g);
+    ASSERT_TRUE(server.hoere());
+    server.stoppe();
+    server.lade();
+    EXPECT_FALSE(QFile::exists(ordner.filePath(QStringLiteral("Mitarbeiter.db"))));
+    EXPECT_FALSE(server.laeuft());
 }
 
 // The bounds on what waits for a workstation hold from the start, also while
