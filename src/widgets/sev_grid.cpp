@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QStyleOptionSlider>
@@ -390,6 +391,19 @@ private:
 
 namespace {
 
+// The application's style with black grid lines.
+class Gitterstil : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hinweis, const QStyleOption* option, const QWidget* w,
+                  QStyleHintReturn* antwort) const override
+    {
+        if (hinweis == SH_Table_GridLineColor)
+            return int(QColor(Qt::black).rgba());
+        return QProxyStyle::styleHint(hinweis, option, w, antwort);
+    }
+};
+
 int16_t taste_von(Qt::MouseButton knopf)
 {
     switch (knopf) {
@@ -412,7 +426,11 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setPalette(farben);
     setShowGrid(true);
     setGridStyle(Qt::SolidLine);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: black; }"));  // styles draw their own shade otherwise
+    // Styles draw their own shade otherwise. A style sheet would do it too,
+    // but would put every paint of the grid and its parts through its rules.
+    auto* stil = new Gitterstil(QApplication::style()->name());
+    stil->setParent(this);
+    setStyle(stil);
 
     delegat = new ZellenDelegate(this);
     setItemDelegate(delegat);
