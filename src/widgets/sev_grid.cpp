@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QStyleOptionSlider>
@@ -17,6 +18,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -301,10 +303,23 @@ protected:
         if (!(a == aussehen) || bild.isNull()) {
             bild = QImage((QSizeF(opt.rect.size()) * a.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
             bild.setDevicePixelRatio(a.dpr);
-            bild.fill(Qt::transparent);
-            QPainter zeichner(&bild);
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &zeichner, this);
-            zeichner.end();
+            // In bands: a fill of more pixel rows than one band is split by
+            // the raster engine among threads of its own, which for a bar this
+            // narrow costs more (their start, their wake-ups) than the fill.
+            // Each band is painted whole on an image of its own height and
+            // copied, so that the style's own clipping stays inside it.
+            constexpr int band = 64;
+            QImage streifen(bild.width(), band, bild.format());
+            streifen.setDevicePixelRatio(a.dpr);
+            for (int oben = 0; oben < bild.height(); oben += band) {
+                streifen.fill(Qt::transparent);
+                QPainter zeichner(&streifen);
+                zeichner.translate(0, -oben / a.dpr);
+                style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &zeichner, this);
+                zeichner.end();
+                for (int z = 0; z < band && oben + z < bild.height(); ++z)
+                    std::memcpy(bild.scanLine(oben + z), streifen.constScanLine(z), size_t(bild.bytesPerLine()));
+            }
             aussehen = a;
         }
         QPainter maler(this);
@@ -376,6 +391,19 @@ private:
 
 namespace {
 
+// The application's style with black grid lines.
+class Gitterstil : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hinweis, const QStyleOption* option, const QWidget* w,
+                  QStyleHintReturn* antwort) const override
+    {
+        if (hinweis == SH_Table_GridLineColor)
+            return int(QColor(Qt::black).rgba());
+        return QProxyStyle::styleHint(hinweis, option, w, antwort);
+    }
+};
+
 int16_t taste_von(Qt::MouseButton knopf)
 {
     switch (knopf) {
@@ -398,7 +426,11 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setPalette(farben);
     setShowGrid(true);
     setGridStyle(Qt::SolidLine);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: black; }"));  // styles draw their own shade otherwise
+    // Styles draw their own shade otherwise. A style sheet would do it too,
+    // but would put every paint of the grid and its parts through its rules.
+    auto* stil = new Gitterstil(QApplication::style()->name());
+    stil->setParent(this);
+    setStyle(stil);
 
     delegat = new ZellenDelegate(this);
     setItemDelegate(delegat);
