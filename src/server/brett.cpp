@@ -88,7 +88,7 @@ const QList<QByteArray>& Brettdienst::brett_teile()
 {
     if (!brett_cache.isEmpty())
         return brett_cache;
-    brett_cache = in_stuecke(nach_cp1252(baue_alle_mitarbeiter(letztes_objekt, db_mitarbeiter)), STUECK_SERVER);
+    brett_cache = in_stuecke(nach_cp1252(baue_alle_mitarbeiter(letztes_objekt, *db_mitarbeiter)), STUECK_SERVER);
     return brett_cache;
 }
 

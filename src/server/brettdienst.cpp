@@ -11,6 +11,13 @@ Brettdienst::Brettdienst(Gemeinsam& g, Verbindungen& n, QObject* parent)
     laufzeit.start();
 }
 
+const std::array<MitarbeiterDaten, ANZ_PLAETZE>& Brettdienst::brett() const
+{
+    // Zeroed at compile time: no page of it is touched before it is read.
+    static constinit const std::array<MitarbeiterDaten, ANZ_PLAETZE> frei{};
+    return db_mitarbeiter ? *db_mitarbeiter : frei;
+}
+
 void Brettdienst::melde(const QString& text)
 {
     qCWarning(tablomat_log, "%s", qUtf8Printable(text));
@@ -20,6 +27,8 @@ void Brettdienst::melde(const QString& text)
 void Brettdienst::db_laden()
 {
     geladen = false;
+    if (!db_mitarbeiter)
+        db_mitarbeiter = std::make_unique<std::array<MitarbeiterDaten, ANZ_PLAETZE>>();
     const QString zurueckspielen = QStringLiteral(
         "Der Server l\u00E4sst keine Administrator-Anmeldung zu. Bitte Mitarbeiter.db aus einer "
         "Sicherungskopie zur\u00FCckspielen und den Server neu starten.");
@@ -61,14 +70,14 @@ void Brettdienst::db_laden()
 // nothing and is no error.
 bool Brettdienst::lade_mitarbeiter()
 {
-    const auto anzahl = speicher.lies_brett(db_mitarbeiter);
+    const auto anzahl = speicher.lies_brett(*db_mitarbeiter);
     if (!anzahl)
         return false;
     if (*anzahl != ANZ_PLAETZE)
         return true;
     brett_geaendert();
     for (int k = 0; k < ANZ_PLAETZE; ++k) {
-        if (!db_mitarbeiter[size_t(k)].Anzeige.isEmpty())
+        if (!(*db_mitarbeiter)[size_t(k)].Anzeige.isEmpty())
             letztes_objekt = int16_t(k);
     }
     return true;

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class Verbindungen;
@@ -41,8 +42,8 @@ public:
     void vergiss_alte_fehler() { bremse.vergiss_alte(laufzeit.elapsed()); }
 
     const QString& admin_passwort() const { return admin_pw; }
-    // The board copy, and the last place shown on it.
-    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const { return db_mitarbeiter; }
+    // The board copy (all places free until db_laden), and the last place shown on it.
+    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const;
     int16_t letzter_platz() const { return letztes_objekt; }
     const Passwortbremse& passwortbremse() const { return bremse; }
 
@@ -79,13 +80,14 @@ private:
     MitarbeiterDaten& aendere_platz(int32_t platz)
     {
         brett_geaendert();
-        return db_mitarbeiter[size_t(platz)];
+        return (*db_mitarbeiter)[size_t(platz)];
     }
 
     // State, named as the program names it.
     Gemeinsam& gemeinsam;
     Verbindungen& netz;
-    std::array<MitarbeiterDaten, ANZ_PLAETZE> db_mitarbeiter;
+    // Made by db_laden, after the window's first paint: its 1.6 MB cost the start nothing.
+    std::unique_ptr<std::array<MitarbeiterDaten, ANZ_PLAETZE>> db_mitarbeiter;
     int16_t letztes_objekt = 0;
     QString admin_pw;
     bool geladen = false;  // board, statuses and admin_pw were read: only then may the administrator log in

@@ -68,7 +68,7 @@ void Brettdienst::hole_verlauf(const HoleVerlauf& anfrage, int16_t index)
     } else {
         QFile datei(pfad);
         if (datei.open(QIODevice::ReadOnly)) {
-            const QString login = db_mitarbeiter[platz].Login;
+            const QString login = (*db_mitarbeiter)[platz].Login;
             while (!datei.atEnd()) {
                 QByteArray zeile = datei.readLine();
                 while (zeile.endsWith('\n') || zeile.endsWith('\r'))

@@ -404,6 +404,15 @@ public:
     }
 };
 
+// The size of a caption row lays out every caption, in bold as for a
+// highlighted column, which costs a font of its own. A row not on the screen
+// needs no size: when it is shown its show event has the view ask again.
+class Kopfzeile : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override { return isVisible() ? QHeaderView::sizeHint() : QSize(); }
+};
+
 int16_t taste_von(Qt::MouseButton knopf)
 {
     switch (knopf) {
@@ -444,6 +453,7 @@ SevGrid::SevGrid(QWidget* parent) : QTableWidget(parent)
     setVerticalScrollBar(new Rollbalken(Qt::Vertical, this));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills what no cell covers
 
+    setHorizontalHeader(new Kopfzeile(Qt::Horizontal, this));
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);

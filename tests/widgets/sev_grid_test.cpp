@@ -205,6 +205,31 @@ TEST_F(SevGridTest, LeerenNimmtZeilenUndIhreSpalten)
     EXPECT_EQ(grid->hintergrund(1, 1), SevGrid::ZEILEN_FARBE);
 }
 
+// The caption row takes the same room whether the columns were set up on the
+// screen or while the grid was hidden.
+TEST_F(SevGridTest, KopfzeileNimmtBeimZeigenIhrenPlatz)
+{
+    auto einrichten = [](SevGrid& g) {
+        g.setze_einrichten(true);
+        g.setze_kopfzeilen(1);
+        g.neue_spalte("", "Zeit", 800);
+        g.neue_spalte("", "Capi Inhalt", 2600);
+        g.setze_einrichten(false);
+        g.auffrischen();
+    };
+    einrichten(*grid);
+    auto* versteckt = new SevGrid(&fenster);
+    versteckt->setGeometry(0, 0, 401, 600);
+    versteckt->hide();
+    einrichten(*versteckt);
+    QApplication::processEvents();
+    versteckt->show();
+    QApplication::processEvents();
+    EXPECT_GT(grid->horizontalHeader()->height(), 0);
+    EXPECT_EQ(versteckt->horizontalHeader()->geometry(), grid->horizontalHeader()->geometry());
+    EXPECT_EQ(versteckt->viewport()->geometry(), grid->viewport()->geometry());
+}
+
 TEST_F(SevGridTest, EinrichtenErsetztDieSpaltenUndBehaeltDieZeilen)
 {
     auto spalten_einrichten = [this] {
