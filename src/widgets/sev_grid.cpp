@@ -404,6 +404,14 @@ public:
     }
 };
 
+// Only the weight: the rest comes from the grid's font.
+QFont schnitt(bool fett)
+{
+    QFont f;
+    f.setBold(fett);
+    return f;
+}
+
 int16_t taste_von(Qt::MouseButton knopf)
 {
     switch (knopf) {
@@ -460,7 +468,8 @@ void SevGrid::leeren()
     setColumnCount(definierte_spalten);
 }
 
-int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> position)
+int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> position,
+                            std::span<const Zellenbild> aussehen)
 {
     const QStringList felder = texte.split(QLatin1Char('\t'));
     const bool neue_spalten = felder.size() > columnCount();
@@ -484,8 +493,20 @@ int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> positio
         executeDelayedItemsLayout();
         zeilen_geschoben = false;
     }
-    for (int c = 0; c < felder.size(); ++c)
-        setItem(zeile, c, new QTableWidgetItem(als_anzeige(felder[c])));
+    // Each cell is complete before it goes in: a change to a cell in the grid
+    // goes through the whole view.
+    const int zellen = std::min(columnCount(), int(std::max(felder.size(), qsizetype(aussehen.size()))));
+    for (int c = 0; c < zellen; ++c) {
+        auto* z = c < felder.size() ? new QTableWidgetItem(als_anzeige(felder[c])) : new QTableWidgetItem;
+        if (c < int(aussehen.size())) {
+            const Zellenbild& a = aussehen[size_t(c)];
+            z->setFont(schnitt(a.fett));
+            if (a.hintergrund)
+                z->setBackground(als_qcolor(*a.hintergrund));
+            z->setForeground(als_qcolor(a.textfarbe));
+        }
+        setItem(zeile, c, z);
+    }
     return zeile + 1;
 }
 
@@ -528,11 +549,8 @@ void SevGrid::setze_textfarbe(int32_t zeile, int32_t spalte, int32_t farbe)
 
 void SevGrid::setze_fett(int32_t zeile, int32_t spalte, bool fett)
 {
-    if (QTableWidgetItem* z = zelle(zeile, spalte)) {
-        QFont schnitt;  // only the weight, the rest comes from the grid's font
-        schnitt.setBold(fett);
-        z->setFont(schnitt);
-    }
+    if (QTableWidgetItem* z = zelle(zeile, spalte))
+        z->setFont(schnitt(fett));
 }
 
 QString SevGrid::text(int32_t zeile, int32_t spalte) const

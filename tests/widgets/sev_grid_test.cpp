@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,55 @@ TEST_F(SevGridTest, ZellenaussehenUndVorgaben)
     grid->setze_fett(0, 1, true);
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->columnCount(), 2);
+}
+
+// A row brought with its cells' looks is the row brought bare and then set
+// cell by cell, whatever the lengths of texts and looks.
+TEST_F(SevGridTest, NeueZeileMitAussehenWieEinzelnGesetzt)
+{
+    using Bild = SevGrid::Zellenbild;
+    struct Fall {
+        const char* texte;
+        std::vector<Bild> aussehen;
+        std::optional<int32_t> position;
+    };
+    const Fall faelle[] = {
+        {"a\tb\tc", {{true, 0x0000FF, 0xFFFFFF}, {false, std::nullopt, 0x00FF00}, {true, std::nullopt, 0}}, {}},
+        {"a\tb\tc", {{true, 0x123456, 0x654321}}, 1},  // fewer looks than cells
+        {"a", {{false, 0xFF0000, 0}, {true, 0x00FF00, 0x0000FF}}, 2},  // a look for a cell without text
+        {"a\tb", {{true, 1, 2}, {true, 3, 4}, {true, 5, 6}, {true, 7, 8}}, {}},  // looks beyond the columns
+        {"a\tb\tc", {}, 1},
+    };
+    const int rollen[] = {Qt::DisplayRole, Qt::FontRole, Qt::BackgroundRole, Qt::ForegroundRole};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.texte);
+        SevGrid einzeln(&fenster);
+        SevGrid auf_einmal(&fenster);
+        for (SevGrid* g : {&einzeln, &auf_einmal})
+            g->neue_zeile("x\ty\tz");
+        const int32_t r = einzeln.neue_zeile(f.texte, f.position);
+        for (int32_t c = 1; c <= int32_t(f.aussehen.size()); ++c) {
+            const Bild& a = f.aussehen[size_t(c - 1)];
+            einzeln.setze_fett(r, c, a.fett);
+            if (a.hintergrund)
+                einzeln.setze_hintergrund(r, c, *a.hintergrund);
+            einzeln.setze_textfarbe(r, c, a.textfarbe);
+        }
+        EXPECT_EQ(auf_einmal.neue_zeile(f.texte, f.position, f.aussehen), r);
+        ASSERT_EQ(auf_einmal.rowCount(), einzeln.rowCount());
+        ASSERT_EQ(auf_einmal.columnCount(), einzeln.columnCount());
+        for (int z = 0; z < einzeln.rowCount(); ++z) {
+            for (int c = 0; c < einzeln.columnCount(); ++c) {
+                const QTableWidgetItem* soll = einzeln.item(z, c);
+                const QTableWidgetItem* ist = auf_einmal.item(z, c);
+                ASSERT_EQ(ist == nullptr, soll == nullptr) << z << " " << c;
+                if (!soll)
+                    continue;
+                for (int rolle : rollen)
+                    EXPECT_EQ(ist->data(rolle), soll->data(rolle)) << z << " " << c << " " << rolle;
+            }
+        }
+    }
 }
 
 TEST_F(SevGridTest, GitterEinstellungen)
