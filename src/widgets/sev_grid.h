@@ -96,6 +96,7 @@ private:
     QTableWidgetItem* kopf(int32_t spalte);
     void ende_ziehen();
     void lege_rollbalken(bool lage = true);
+    void male_linien(const QRegion& region);
 
     class ZellenDelegate;
     ZellenDelegate* delegat = nullptr;
