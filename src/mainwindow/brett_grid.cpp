@@ -3,6 +3,7 @@
 #include "common/farbe.h"
 
 #include <QApplication>
+#include <vector>
 
 namespace {
 
@@ -25,15 +26,12 @@ void baue_tabelle(SevGrid& grid, const Brettansicht& ansicht, const MitarbeiterL
     grid.setze_neuzeichnen(false);
     grid.setze_zeilenhoehe(zeilenhoehe(ansicht));
 
+    std::vector<SevGrid::Zellenbild> bilder;
     for (const Brettzeile& zeile : seitenzeilen(ansicht, mitarbeiter_liste, status_liste)) {
-        const int32_t r = grid.neue_zeile(zeile.texte);
-        for (int32_t c = 1; c <= int32_t(zeile.aussehen.size()); ++c) {
-            const Zellenaussehen& a = zeile.aussehen[c - 1];
-            grid.setze_fett(r, c, a.fett);
-            if (a.hintergrund)
-                grid.setze_hintergrund(r, c, *a.hintergrund);
-            grid.setze_textfarbe(r, c, a.textfarbe);
-        }
+        bilder.clear();
+        for (const Zellenaussehen& a : zeile.aussehen)
+            bilder.push_back({a.fett, a.hintergrund, a.textfarbe});
+        grid.neue_zeile(zeile.texte, std::nullopt, bilder);
     }
 
     for (int32_t c = 1; c <= ansicht.g_anz_spalten; ++c)

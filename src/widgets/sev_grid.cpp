@@ -391,15 +391,25 @@ private:
 
 namespace {
 
-// The application's style with black grid lines.
+// Solid lines left to right the grid draws itself: the view strokes its lines
+// pixel by pixel, which costs a third of a paint of cells kept as images.
+bool linien_selbst(const SevGrid& grid)
+{
+    return grid.showGrid() && grid.gridStyle() == Qt::SolidLine && !grid.isRightToLeft();
+}
+
+// The application's style with black grid lines, clear for the view where
+// the grid draws them.
 class Gitterstil : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hinweis, const QStyleOption* option, const QWidget* w,
                   QStyleHintReturn* antwort) const override
     {
-        if (hinweis == SH_Table_GridLineColor)
-            return int(QColor(Qt::black).rgba());
+        if (hinweis == SH_Table_GridLineColor) {
+            const auto* grid = qobject_cast<const SevGrid*>(w);
+            return int(QColor(grid && linien_selbst(*grid) ? Qt::transparent : Qt::black).rgba());
+        }
         return QProxyStyle::styleHint(hinweis, option, w, antwort);
     }
 };
@@ -412,6 +422,14 @@ public:
     using QHeaderView::QHeaderView;
     QSize sizeHint() const override { return isVisible() ? QHeaderView::sizeHint() : QSize(); }
 };
+
+// Only the weight: the rest comes from the grid's font.
+QFont schnitt(bool fett)
+{
+    QFont f;
+    f.setBold(fett);
+    return f;
+}
 
 int16_t taste_von(Qt::MouseButton knopf)
 {
@@ -470,7 +488,8 @@ void SevGrid::leeren()
     setColumnCount(definierte_spalten);
 }
 
-int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> position)
+int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> position,
+                            std::span<const Zellenbild> aussehen)
 {
     const QStringList felder = texte.split(QLatin1Char('\t'));
     const bool neue_spalten = felder.size() > columnCount();
@@ -494,8 +513,20 @@ int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> positio
         executeDelayedItemsLayout();
         zeilen_geschoben = false;
     }
-    for (int c = 0; c < felder.size(); ++c)
-        setItem(zeile, c, new QTableWidgetItem(als_anzeige(felder[c])));
+    // Each cell is complete before it goes in: a change to a cell in the grid
+    // goes through the whole view.
+    const int zellen = std::min(columnCount(), int(std::max(felder.size(), qsizetype(aussehen.size()))));
+    for (int c = 0; c < zellen; ++c) {
+        auto* z = c < felder.size() ? new QTableWidgetItem(als_anzeige(felder[c])) : new QTableWidgetItem;
+        if (c < int(aussehen.size())) {
+            const Zellenbild& a = aussehen[size_t(c)];
+            z->setFont(schnitt(a.fett));
+            if (a.hintergrund)
+                z->setBackground(als_qcolor(*a.hintergrund));
+            z->setForeground(als_qcolor(a.textfarbe));
+        }
+        setItem(zeile, c, z);
+    }
     return zeile + 1;
 }
 
@@ -538,11 +569,8 @@ void SevGrid::setze_textfarbe(int32_t zeile, int32_t spalte, int32_t farbe)
 
 void SevGrid::setze_fett(int32_t zeile, int32_t spalte, bool fett)
 {
-    if (QTableWidgetItem* z = zelle(zeile, spalte)) {
-        QFont schnitt;  // only the weight, the rest comes from the grid's font
-        schnitt.setBold(fett);
-        z->setFont(schnitt);
-    }
+    if (QTableWidgetItem* z = zelle(zeile, spalte))
+        z->setFont(schnitt(fett));
 }
 
 QString SevGrid::text(int32_t zeile, int32_t spalte) const
@@ -735,9 +763,66 @@ void SevGrid::paintEvent(QPaintEvent* e)
     }
     delegat->neuer_durchgang();
     QTableWidget::paintEvent(e);
+    if (linien_selbst(*this))
+        male_linien(e->region());
     // Twice the cells in view, so that a page's images outlive a paint of a part of it.
     const QSize sicht = viewport()->size() * viewport()->devicePixelRatioF();
     delegat->aufraeumen(2 * qsizetype(sicht.width()) * sicht.height() * 4);
+}
+
+void SevGrid::male_linien(const QRegion& region)
+{
+    // Where the view puts them: under each row and right of each column, in
+    // each dirty rectangle up to the last row and column, as fills.
+    const QHeaderView* waagrecht = horizontalHeader();
+    const QHeaderView* senkrecht = verticalHeader();
+    if (waagrecht->count() == 0 || senkrecht->count() == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const bool links_oben = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const int x = waagrecht->length() - waagrecht->offset() - 1;
+    const int y = senkrecht->length() - senkrecht->offset() - 1;
+    QPainter maler(viewport());
+    const QColor schwarz(Qt::black);
+    for (QRect feld : region) {
+        feld.setBottom(std::min(feld.bottom(), y));
+        feld.setRight(std::min(feld.right(), x));
+        if (!feld.isValid())
+            continue;
+        int links = waagrecht->visualIndexAt(feld.left());
+        int rechts = waagrecht->visualIndexAt(feld.right());
+        if (links == -1)
+            links = 0;
+        if (rechts == -1)
+            rechts = waagrecht->count() - 1;
+        int unten = senkrecht->visualIndexAt(feld.bottom());
+        if (unten == -1)
+            unten = senkrecht->count() - 1;
+        while (unten > 0 && senkrecht->isSectionHidden(senkrecht->logicalIndex(unten)))
+            --unten;
+        const int oben = senkrecht->visualIndexAt(feld.top());
+        if (oben == -1 || oben > unten)
+            continue;
+        for (int i = oben; i <= unten; ++i) {
+            const int zeile = senkrecht->logicalIndex(i);
+            if (senkrecht->isSectionHidden(zeile))
+                continue;
+            const int zy = rowViewportPosition(zeile) + rowHeight(zeile) - 1;
+            maler.fillRect(QRect(feld.left(), zy, feld.width(), 1), schwarz);
+        }
+        for (int i = links; i <= rechts; ++i) {
+            const int spalte = waagrecht->logicalIndex(i);
+            if (waagrecht->isSectionHidden(spalte))
+                continue;
+            const int sx = columnViewportPosition(spalte) + columnWidth(spalte) - 1;
+            maler.fillRect(QRect(sx, feld.top(), 1, feld.height()), schwarz);
+        }
+        if (links_oben && waagrecht->isHidden())
+            maler.fillRect(QRect(feld.left(), 0, feld.width(), 1), schwarz);
+        if (links_oben && senkrecht->isHidden())
+            maler.fillRect(QRect(0, feld.top(), 1, feld.height()), schwarz);
+    }
 }
 
 void SevGrid::doItemsLayout()

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 class SevGrid : public QTableWidget {
     Q_OBJECT
@@ -18,9 +19,17 @@ public:
     // Removes every row; columns that only rows brought go with them, those
     // defined by neue_spalte stay.
     void leeren();
+    // A cell's weight, back colour (none: the row's) and text colour.
+    struct Zellenbild {
+        bool fett = false;
+        std::optional<int32_t> hintergrund;
+        int32_t textfarbe = 0;
+    };
     // Cell texts joined by TAB, CR LF breaks a line. Position 1 makes it the
-    // first row, none the last. Returns the new row's number.
-    int32_t neue_zeile(const QString& texte, std::optional<int32_t> position = std::nullopt);
+    // first row, none the last. The cells, from the first, look as aussehen
+    // says, as if set one by one. Returns the new row's number.
+    int32_t neue_zeile(const QString& texte, std::optional<int32_t> position = std::nullopt,
+                       std::span<const Zellenbild> aussehen = {});
 
     void setze_text(int32_t zeile, int32_t spalte, const QString& text);
     void setze_hintergrund(int32_t zeile, int32_t spalte, int32_t farbe);
@@ -87,6 +96,7 @@ private:
     QTableWidgetItem* kopf(int32_t spalte);
     void ende_ziehen();
     void lege_rollbalken(bool lage = true);
+    void male_linien(const QRegion& region);
 
     class ZellenDelegate;
     ZellenDelegate* delegat = nullptr;

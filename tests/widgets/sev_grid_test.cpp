@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QStringList>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -125,6 +128,55 @@ TEST_F(SevGridTest, ZellenaussehenUndVorgaben)
     grid->setze_fett(0, 1, true);
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->columnCount(), 2);
+}
+
+// A row brought with its cells' looks is the row brought bare and then set
+// cell by cell, whatever the lengths of texts and looks.
+TEST_F(SevGridTest, NeueZeileMitAussehenWieEinzelnGesetzt)
+{
+    using Bild = SevGrid::Zellenbild;
+    struct Fall {
+        const char* texte;
+        std::vector<Bild> aussehen;
+        std::optional<int32_t> position;
+    };
+    const Fall faelle[] = {
+        {"a\tb\tc", {{true, 0x0000FF, 0xFFFFFF}, {false, std::nullopt, 0x00FF00}, {true, std::nullopt, 0}}, {}},
+        {"a\tb\tc", {{true, 0x123456, 0x654321}}, 1},  // fewer looks than cells
+        {"a", {{false, 0xFF0000, 0}, {true, 0x00FF00, 0x0000FF}}, 2},  // a look for a cell without text
+        {"a\tb", {{true, 1, 2}, {true, 3, 4}, {true, 5, 6}, {true, 7, 8}}, {}},  // looks beyond the columns
+        {"a\tb\tc", {}, 1},
+    };
+    const int rollen[] = {Qt::DisplayRole, Qt::FontRole, Qt::BackgroundRole, Qt::ForegroundRole};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.texte);
+        SevGrid einzeln(&fenster);
+        SevGrid auf_einmal(&fenster);
+        for (SevGrid* g : {&einzeln, &auf_einmal})
+            g->neue_zeile("x\ty\tz");
+        const int32_t r = einzeln.neue_zeile(f.texte, f.position);
+        for (int32_t c = 1; c <= int32_t(f.aussehen.size()); ++c) {
+            const Bild& a = f.aussehen[size_t(c - 1)];
+            einzeln.setze_fett(r, c, a.fett);
+            if (a.hintergrund)
+                einzeln.setze_hintergrund(r, c, *a.hintergrund);
+            einzeln.setze_textfarbe(r, c, a.textfarbe);
+        }
+        EXPECT_EQ(auf_einmal.neue_zeile(f.texte, f.position, f.aussehen), r);
+        ASSERT_EQ(auf_einmal.rowCount(), einzeln.rowCount());
+        ASSERT_EQ(auf_einmal.columnCount(), einzeln.columnCount());
+        for (int z = 0; z < einzeln.rowCount(); ++z) {
+            for (int c = 0; c < einzeln.columnCount(); ++c) {
+                const QTableWidgetItem* soll = einzeln.item(z, c);
+                const QTableWidgetItem* ist = auf_einmal.item(z, c);
+                ASSERT_EQ(ist == nullptr, soll == nullptr) << z << " " << c;
+                if (!soll)
+                    continue;
+                for (int rolle : rollen)
+                    EXPECT_EQ(ist->data(rolle), soll->data(rolle)) << z << " " << c << " " << rolle;
+            }
+        }
+    }
 }
 
 TEST_F(SevGridTest, GitterEinstellungen)
@@ -271,6 +323,90 @@ TEST_F(SevGridTest, NeuzeichnenSchalter)
     grid->setze_neuzeichnen(true);
     EXPECT_TRUE(grid->updatesEnabled());
     EXPECT_TRUE(grid->viewport()->updatesEnabled());
+}
+
+// The view's own black lines, for comparison.
+class SchwarzeLinien : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hinweis, const QStyleOption* o, const QWidget* w, QStyleHintReturn* a) const override
+    {
+        if (hinweis == SH_Table_GridLineColor)
+            return int(QColor(Qt::black).rgba());
+        return QProxyStyle::styleHint(hinweis, o, w, a);
+    }
+};
+
+// The lines lie where a plain table view draws them, after a paint of the
+// whole grid and after one of a single cell, with rows short of the view or
+// beyond it, and with captions.
+TEST_F(SevGridTest, LinienWieVonDerTabellenansicht)
+{
+    struct Fall {
+        int zeilen, spalten, kopfzeilen, einheit;
+    };
+    const Fall faelle[] = {{3, 3, 0, 10}, {40, 4, 0, 30}, {5, 7, 1, 26}, {1, 1, 0, 10}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.zeilen << "x" << f.spalten << " " << f.kopfzeilen);
+        QWidget zweites;
+        zweites.resize(600, 700);
+        QTableWidget tabelle(&zweites);
+        tabelle.setGeometry(grid->geometry());
+        SchwarzeLinien stil(QApplication::style()->name());
+        tabelle.setStyle(&stil);
+        tabelle.setFont(grid->font());
+        tabelle.setPalette(grid->palette());
+        tabelle.setFrameShape(grid->frameShape());
+        tabelle.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tabelle.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tabelle.verticalHeader()->hide();
+        tabelle.horizontalHeader()->setVisible(f.kopfzeilen > 0);
+        zweites.show();
+
+        grid->leeren();
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setze_kopfzeilen(f.kopfzeilen);
+        grid->setze_zeilenhoehe(f.einheit);
+        QStringList leer;
+        for (int c = 0; c < f.spalten; ++c)
+            leer << QString();
+        for (int r = 0; r < f.zeilen; ++r)
+            grid->neue_zeile(leer.join('\t'));
+        tabelle.setRowCount(f.zeilen);
+        tabelle.setColumnCount(f.spalten);
+        tabelle.horizontalHeader()->setMinimumHeight(grid->horizontalHeader()->height());
+        for (int c = 1; c <= f.spalten; ++c) {
+            grid->setze_spaltenbreite(c, 600 + 150 * c);
+            tabelle.setColumnWidth(c - 1, grid->columnWidth(c - 1));
+        }
+        for (int r = 0; r < f.zeilen; ++r) {
+            tabelle.setRowHeight(r, grid->rowHeight(r));
+            for (int c = 0; c < f.spalten; ++c) {
+                auto* z = new QTableWidgetItem;
+                z->setBackground(QColor(0xE0, 0xE0, 0xE0));
+                tabelle.setItem(r, c, z);
+            }
+        }
+        auto gleich = [&](const QImage& a, const QImage& b, const char* wann) {
+            ASSERT_EQ(a.size(), b.size()) << wann;
+            int anders = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    anders += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(anders, 0) << wann;
+        };
+        const QImage soll = frisch_gemalt(tabelle.viewport());
+        gleich(frisch_gemalt(grid->viewport()), soll, "whole");
+        // A paint of a part only, across lines, as a changed cell brings.
+        const QRegion teil = QRegion(5, 3, 70, 40) + QRegion(30, 60, 100, 25);
+        QImage ist(soll.size(), QImage::Format_RGB32);
+        ist.fill(Qt::white);
+        grid->viewport()->render(&ist, QPoint(), teil);
+        QImage soll_teil(soll.size(), QImage::Format_RGB32);
+        soll_teil.fill(Qt::white);
+        tabelle.viewport()->render(&soll_teil, QPoint(), teil);
+        gleich(ist, soll_teil, "part");
+    }
 }
 
 // The cells as the style paints each of them directly, by the grid's rules.
