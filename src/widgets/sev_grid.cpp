@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -153,48 +154,82 @@ private:
         textoption.setTextDirection(opt.direction);
         textoption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
 
-        // Centred text shows its first lines: the layout stops at the last
-        // line that fits, with one line more begun when there is more text.
-        QTextLayout satz(opt.text, opt.font);
-        satz.setTextOption(textoption);
+        // Each piece of the text up to and with a line break is laid out by
+        // itself and kept: history rows repeat their first line. Centred text
+        // shows its first lines: they stop at the last line that fits, which
+        // is cut when there is more text.
+        struct Zeile {
+            std::shared_ptr<const QTextLayout> satz;
+            QTextLine zeile;
+            qreal oben;  // of the piece, in the cell's text
+        };
+        std::vector<std::shared_ptr<const QTextLayout>> stuecke;
+        for (qsizetype anfang = 0; anfang < opt.text.size();) {
+            const qsizetype umbruch = opt.text.indexOf(QChar::LineSeparator, anfang);
+            const qsizetype ende = umbruch < 0 ? opt.text.size() : umbruch + 1;
+            stuecke.push_back(gelegter_satz(opt.text.mid(anfang, ende - anfang), opt, textoption, textfeld.width(), false));
+            anfang = ende;
+        }
+        const int hoehe_max = opt.displayAlignment.testFlag(Qt::AlignVCenter) ? textfeld.height() : -1;
+        std::vector<Zeile> zeilen;
         int letzte_sichtbare = -1;
-        lege_aus(satz, textfeld.width(), opt.displayAlignment.testFlag(Qt::AlignVCenter) ? textfeld.height() : -1,
-                 &letzte_sichtbare);
+        qreal oben = 0, hoehe = 0;
+        bool voll = false;
+        for (size_t s = 0; s < stuecke.size() && !voll; ++s) {
+            // A piece ends in the empty line after its break, where the next piece begins.
+            int anzahl = stuecke[s]->lineCount();
+            if (s + 1 < stuecke.size() && stuecke[s]->lineAt(anzahl - 1).textLength() == 0)
+                --anzahl;
+            for (int j = 0; j < anzahl && !voll; ++j) {
+                const QTextLine zeile = stuecke[s]->lineAt(j);
+                zeilen.push_back({stuecke[s], zeile, oben});
+                hoehe += zeile.height();
+                voll = hoehe_max > 0 && hoehe + zeile.height() > hoehe_max;
+                if (voll && (j + 1 < anzahl || s + 1 < stuecke.size()))
+                    letzte_sichtbare = int(zeilen.size()) - 1;
+            }
+            oben = hoehe;
+        }
+        qreal links = 0, rechts = 0;
+        for (const Zeile& z : zeilen) {
+            links = std::min(links, z.zeile.x());
+            rechts = std::max(rechts, z.zeile.x() + std::max(z.zeile.width(), z.zeile.naturalTextWidth()));
+        }
         const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                                satz.boundingRect().size().toSize(), textfeld);
+                                                QSizeF(rechts - links, hoehe).toSize(), textfeld);
         QPalette::ColorGroup gruppe = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (gruppe == QPalette::Normal && !(opt.state & QStyle::State_Active))
             gruppe = QPalette::Inactive;
         maler.setPen(opt.palette.color(gruppe, QPalette::Text));
 
-        // Each visible line is drawn from this layout; only an elided one is
-        // shaped anew, by itself, where it stands.
+        // Each visible line is drawn from its piece's layout; only an elided
+        // one is shaped anew, by itself, where it stands.
         const QPointF ursprung(textfeld.x(), block.top());
-        qreal hoehe = 0;
-        const int zeilen = satz.lineCount();
-        for (int i = 0; i < zeilen; ++i) {
-            const QTextLine zeile = satz.lineAt(i);
-            hoehe += zeile.height();
+        hoehe = 0;
+        const int anzahl = int(zeilen.size());
+        for (int i = 0; i < anzahl; ++i) {
+            const Zeile& z = zeilen[size_t(i)];
+            hoehe += z.zeile.height();
             if (hoehe + block.top() <= textfeld.top())
                 continue;
-            const bool zu_breit = zeile.naturalTextWidth() > textfeld.width();
+            const bool zu_breit = z.zeile.naturalTextWidth() > textfeld.width();
             bool letzte_gekuerzt = letzte_sichtbare == i;
-            if (!zu_breit && i + 1 < zeilen) {
-                const int naechste = int(hoehe + satz.lineAt(i + 1).height() / 2);
+            if (!zu_breit && i + 1 < anzahl) {
+                const int naechste = int(hoehe + zeilen[size_t(i) + 1].zeile.height() / 2);
                 if (naechste + block.top() > textfeld.height() + textfeld.top())
                     letzte_gekuerzt = true;
             }
             if (zu_breit || letzte_gekuerzt) {
-                QString text = satz.text().mid(zeile.textStart(), zeile.textLength());
+                QString text = z.satz->text().mid(z.zeile.textStart(), z.zeile.textLength());
                 if (letzte_gekuerzt) {
                     if (text.endsWith(QChar::LineSeparator))
                         text.chop(1);
                     text += QChar(0x2026);
                 }
-                gekuerzte_zeile(text, opt, textoption, textfeld.width())
-                    .draw(&maler, ursprung + QPointF(0, zeile.y()));
+                gelegter_satz(text, opt, textoption, textfeld.width(), true)
+                    ->draw(&maler, ursprung + QPointF(0, z.oben + z.zeile.y()));
             } else {
-                zeile.draw(&maler, ursprung);
+                z.zeile.draw(&maler, ursprung + QPointF(0, z.oben));
             }
             if (hoehe + block.top() >= textfeld.bottom() || (letzte_sichtbare >= 0 && letzte_sichtbare == i))
                 break;
@@ -202,48 +237,37 @@ private:
         return true;
     }
 
-    // A line's text elided to the width and laid out. Cells of a page often
-    // cut their lines to the same text ("Mitarbeiter …"): each is laid out once.
-    const QTextLayout& gekuerzte_zeile(const QString& text, const QStyleOptionViewItem& opt,
-                                       const QTextOption& textoption, int breite) const
+    // A text laid out in lines one under the other at the width, elided
+    // first if asked. Cells of a page often show the same line ("Mitarbeiter
+    // …", a history row's first line): each is laid out once.
+    std::shared_ptr<const QTextLayout> gelegter_satz(const QString& text, const QStyleOptionViewItem& opt,
+                                                     const QTextOption& textoption, int breite, bool kuerzen) const
     {
-        const Kuerzung k{text, opt.font, breite, int(opt.textElideMode), int(textoption.alignment()),
-                         int(textoption.wrapMode()), int(textoption.textDirection())};
-        auto gefunden = gekuerzte.find(k);
-        if (gefunden != gekuerzte.end())
-            return **gefunden;
-        if (gekuerzte.size() >= 256)
-            gekuerzte.clear();
-        auto satz = std::make_shared<QTextLayout>(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, breite),
-                                                  opt.font);
+        const Satzschluessel k{text, opt.font, breite, kuerzen ? int(opt.textElideMode) : -1,
+                               int(textoption.alignment()), int(textoption.wrapMode()), int(textoption.textDirection())};
+        auto gefunden = saetze.find(k);
+        if (gefunden != saetze.end())
+            return *gefunden;
+        if (saetze.size() >= 256)
+            saetze.clear();
+        auto satz = std::make_shared<QTextLayout>(
+            kuerzen ? QFontMetrics(opt.font).elidedText(text, opt.textElideMode, breite) : text, opt.font);
         satz->setTextOption(textoption);
-        lege_aus(*satz, breite, -1, nullptr);
-        return **gekuerzte.insert(k, std::move(satz));
-    }
-
-    // Lines one under the other; with a height, stops after the line below
-    // which a line of the same height would not fit, and then tells it if
-    // there is more text.
-    static void lege_aus(QTextLayout& satz, int breite, int hoehe_max, int* letzte_sichtbare)
-    {
         // Without the cache the layout drops its shaped glyphs at the end and
         // drawing shapes each line again.
-        satz.setCacheEnabled(true);
+        satz->setCacheEnabled(true);
         qreal hoehe = 0;
-        satz.beginLayout();
-        for (int i = 0;; ++i) {
-            QTextLine zeile = satz.createLine();
+        satz->beginLayout();
+        for (;;) {
+            QTextLine zeile = satz->createLine();
             if (!zeile.isValid())
                 break;
             zeile.setLineWidth(breite);
             zeile.setPosition(QPointF(0, hoehe));
             hoehe += zeile.height();
-            if (hoehe_max > 0 && letzte_sichtbare && hoehe + zeile.height() > hoehe_max) {
-                *letzte_sichtbare = satz.createLine().isValid() ? i : -1;
-                break;
-            }
         }
-        satz.endLayout();
+        satz->endLayout();
+        return *saetze.insert(k, std::move(satz));
     }
 
     struct Schluessel {
@@ -266,17 +290,17 @@ private:
         uint64_t durchgang;
     };
     mutable QHash<Schluessel, Eintrag> bilder;
-    struct Kuerzung {
+    struct Satzschluessel {
         QString text;
         QFont schrift;
         int breite, art, ausrichtung, umbruch, richtung;
-        bool operator==(const Kuerzung&) const = default;
-        friend size_t qHash(const Kuerzung& k, size_t seed = 0)
+        bool operator==(const Satzschluessel&) const = default;
+        friend size_t qHash(const Satzschluessel& k, size_t seed = 0)
         {
             return qHashMulti(seed, k.text, k.schrift, k.breite, k.art);
         }
     };
-    mutable QHash<Kuerzung, std::shared_ptr<QTextLayout>> gekuerzte;
+    mutable QHash<Satzschluessel, std::shared_ptr<const QTextLayout>> saetze;
     mutable qsizetype bytes = 0;
     uint64_t durchgang = 0;
 };
