@@ -20,6 +20,15 @@
 
 namespace {
 
+int abweichende_pixel(const QImage& a, const QImage& b)
+{
+    int anders = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            anders += a.pixel(x, y) != b.pixel(x, y);
+    return anders;
+}
+
 class SevGridTest : public testing::Test {
 protected:
     void SetUp() override
@@ -389,11 +398,7 @@ TEST_F(SevGridTest, LinienWieVonDerTabellenansicht)
         }
         auto gleich = [&](const QImage& a, const QImage& b, const char* wann) {
             ASSERT_EQ(a.size(), b.size()) << wann;
-            int anders = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    anders += a.pixel(x, y) != b.pixel(x, y);
-            EXPECT_EQ(anders, 0) << wann;
+            EXPECT_EQ(abweichende_pixel(a, b), 0) << wann;
         };
         const QImage soll = frisch_gemalt(tabelle.viewport());
         gleich(frisch_gemalt(grid->viewport()), soll, "whole");
@@ -462,11 +467,7 @@ TEST_F(SevGridStilTest, GemaltWieVomStilUndNachJederAenderung)
         const QImage a = bild(grid);
         const QImage b = bild(vergleich);
         ASSERT_EQ(a.size(), b.size()) << wann;
-        int anders = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                anders += a.pixel(x, y) != b.pixel(x, y);
-        EXPECT_EQ(anders, 0) << wann;
+        EXPECT_EQ(abweichende_pixel(a, b), 0) << wann;
     };
     beide([](SevGrid& g) {
         g.neue_zeile("Mitarbeiter 405	Vertrieb	ein sehr langer Infotext, der nicht passt	");
