@@ -548,8 +548,8 @@ void Form1::zeige_eigenen_status(const EigenerStatus& s)
 
 void Form1::neuer_verlauf_eintrag(const QString& text, int32_t farbe)
 {
-    const int zeile = grid_verlauf->neue_zeile(text, 1);
-    grid_verlauf->setze_hintergrund(zeile, 1, farbe);
+    const SevGrid::Zellenbild bild{.fett = {}, .hintergrund = farbe, .textfarbe = {}};
+    grid_verlauf->neue_zeile(text, 1, {&bild, 1});
     grid_verlauf->setze_spaltenbreite(1, 3700);
     grid_verlauf->setze_spaltenoption(1, true);
     grid_verlauf->setze_zeilenhoehe(30);

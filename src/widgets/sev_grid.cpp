@@ -544,10 +544,12 @@ int32_t SevGrid::neue_zeile(const QString& texte, std::optional<int32_t> positio
         auto* z = c < felder.size() ? new QTableWidgetItem(als_anzeige(felder[c])) : new QTableWidgetItem;
         if (c < int(aussehen.size())) {
             const Zellenbild& a = aussehen[size_t(c)];
-            z->setFont(schnitt(a.fett));
+            if (a.fett)
+                z->setFont(schnitt(*a.fett));
             if (a.hintergrund)
                 z->setBackground(als_qcolor(*a.hintergrund));
-            z->setForeground(als_qcolor(a.textfarbe));
+            if (a.textfarbe)
+                z->setForeground(als_qcolor(*a.textfarbe));
         }
         setItem(zeile, c, z);
     }
@@ -802,9 +804,7 @@ void SevGrid::male_linien(const QRegion& region)
     const QHeaderView* senkrecht = verticalHeader();
     if (waagrecht->count() == 0 || senkrecht->count() == 0)
         return;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const bool links_oben = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const bool links_oben = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, nullptr, this);
     const int x = waagrecht->length() - waagrecht->offset() - 1;
     const int y = senkrecht->length() - senkrecht->offset() - 1;
     QPainter maler(viewport());

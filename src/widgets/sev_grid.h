@@ -19,11 +19,12 @@ public:
     // Removes every row; columns that only rows brought go with them, those
     // defined by neue_spalte stay.
     void leeren();
-    // A cell's weight, back colour (none: the row's) and text colour.
+    // A cell's weight, back colour and text colour; what is not named stays
+    // as a new cell has it (the back colour: the row's).
     struct Zellenbild {
-        bool fett = false;
+        std::optional<bool> fett;
         std::optional<int32_t> hintergrund;
-        int32_t textfarbe = 0;
+        std::optional<int32_t> textfarbe;
     };
     // Cell texts joined by TAB, CR LF breaks a line. Position 1 makes it the
     // first row, none the last. The cells, from the first, look as aussehen

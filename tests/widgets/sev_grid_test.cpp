@@ -155,6 +155,7 @@ TEST_F(SevGridTest, NeueZeileMitAussehenWieEinzelnGesetzt)
         {"a", {{false, 0xFF0000, 0}, {true, 0x00FF00, 0x0000FF}}, 2},  // a look for a cell without text
         {"a\tb", {{true, 1, 2}, {true, 3, 4}, {true, 5, 6}, {true, 7, 8}}, {}},  // looks beyond the columns
         {"a\tb\tc", {}, 1},
+        {"a\tb", {{std::nullopt, 0x00FF00, std::nullopt}, {true, std::nullopt, std::nullopt}}, 1},  // only some parts
     };
     const int rollen[] = {Qt::DisplayRole, Qt::FontRole, Qt::BackgroundRole, Qt::ForegroundRole};
     for (const Fall& f : faelle) {
@@ -166,10 +167,12 @@ TEST_F(SevGridTest, NeueZeileMitAussehenWieEinzelnGesetzt)
         const int32_t r = einzeln.neue_zeile(f.texte, f.position);
         for (int32_t c = 1; c <= int32_t(f.aussehen.size()); ++c) {
             const Bild& a = f.aussehen[size_t(c - 1)];
-            einzeln.setze_fett(r, c, a.fett);
+            if (a.fett)
+                einzeln.setze_fett(r, c, *a.fett);
             if (a.hintergrund)
                 einzeln.setze_hintergrund(r, c, *a.hintergrund);
-            einzeln.setze_textfarbe(r, c, a.textfarbe);
+            if (a.textfarbe)
+                einzeln.setze_textfarbe(r, c, *a.textfarbe);
         }
         EXPECT_EQ(auf_einmal.neue_zeile(f.texte, f.position, f.aussehen), r);
         ASSERT_EQ(auf_einmal.rowCount(), einzeln.rowCount());
