@@ -29,18 +29,24 @@ bool nimm_zahl(T& ziel, const std::optional<T>& n)
 
 QList<QByteArray> schneide_antworten(QByteArray& puffer, const QByteArray& chunk)
 {
-    const auto ganz = nimm_stueck(puffer, chunk);
+    auto ganz = nimm_stueck(puffer, chunk);
     if (!ganz)
         return {};
-    const QByteArray& text = *ganz;
+    QByteArray& text = *ganz;
     QList<QByteArray> nachrichten;
     qsizetype anfang = text.indexOf(g_msg_anfang);
     while (anfang >= 0) {
         const qsizetype naechster = text.indexOf(g_msg_anfang, anfang + 1);
         const qsizetype ende = naechster < 0 ? text.size() : naechster;
         const qsizetype laenge = ende - anfang - 1;  // the part after its start marker
-        if (laenge >= ENDE_LAENGE)
+        if (laenge >= ENDE_LAENGE && naechster >= 0) {
             nachrichten.append(text.sliced(anfang + 1, laenge - ENDE_LAENGE));
+        } else if (laenge >= ENDE_LAENGE) {
+            // The last one keeps the bytes it came in, uncopied: the board is up to 1 MB.
+            text.truncate(ende - ENDE_LAENGE);
+            text.remove(0, anfang + 1);
+            nachrichten.append(std::move(text));
+        }
         anfang = naechster;
     }
     return nachrichten;

@@ -3,6 +3,29 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Where the last end marker starts, or -1. Searched backwards for its last
+// byte, which message text hardly ever holds: bytes without a marker cost one
+// pass of memrchr.
+qsizetype letztes_ende(QByteArrayView bytes)
+{
+    qsizetype bis = bytes.size();
+    while (bis >= ENDE_LAENGE) {
+        const void* p = memrchr(bytes.data(), g_msg_ende.back(), size_t(bis));
+        if (!p)
+            return -1;
+        const qsizetype ende = static_cast<const char*>(p) - bytes.data() + 1;
+        if (bytes.first(ende).endsWith(g_msg_ende))
+            return ende - ENDE_LAENGE;
+        bis = ende - 1;
+    }
+    return -1;
+}
+
+}  // namespace
 
 QList<QByteArray> in_stuecke(const QByteArray& payload, qsizetype stueck)
 {
@@ -49,7 +72,7 @@ std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chun
         ab = std::max<qsizetype>(0, puffer.size() - (ENDE_LAENGE - 1));
         puffer.append(chunk);
     }
-    const qsizetype letztes = QByteArrayView(puffer).sliced(ab).lastIndexOf(g_msg_ende);
+    const qsizetype letztes = letztes_ende(QByteArrayView(puffer).sliced(ab));
     if (letztes < 0)
         return std::nullopt;
     const qsizetype ganz = ab + letztes + ENDE_LAENGE;

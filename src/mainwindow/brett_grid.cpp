@@ -17,6 +17,11 @@ struct Sanduhr {
 
 }  // namespace
 
+void sanduhr_vorladen()
+{
+    Sanduhr{};
+}
+
 void baue_tabelle(SevGrid& grid, const Brettansicht& ansicht, const MitarbeiterListe& mitarbeiter_liste,
                   const StatusListe& status_liste)
 {

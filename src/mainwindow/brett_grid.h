@@ -5,6 +5,11 @@
 #include "client/brett_zeichnung.h"
 #include "widgets/sev_grid.h"
 
+// The hourglass's cursor is read from the cursor theme's files at its first
+// use, several ms; loading it once beforehand keeps that out of the first
+// board build after the login.
+void sanduhr_vorladen();
+
 void baue_tabelle(SevGrid& grid, const Brettansicht& ansicht, const MitarbeiterListe& mitarbeiter_liste,
                   const StatusListe& status_liste);
 

@@ -1,5 +1,6 @@
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/brett_grid.h"
 #include "mainwindow/programm.h"
 #include "common/nachrichten.h"
 #include "common/zahl.h"
@@ -287,8 +288,9 @@ void Form1::baue_zellenmenue()
 void Form1::paintEvent(QPaintEvent* e)
 {
     QWidget::paintEvent(e);
-    // The panels stay hidden until the login; their drawings are made once the
-    // window is on the screen, so that neither its start nor the login waits for them.
+    // The panels stay hidden until the login; their drawings, and the
+    // hourglass of the board build, are made once the window is on the
+    // screen, so that neither its start nor the login waits for them.
     if (gezeichnet)
         return;
     gezeichnet = true;
@@ -296,6 +298,7 @@ void Form1::paintEvent(QPaintEvent* e)
         nach_bild_ausfuehren();
         for (GFXFrameX* f : {Frame1, Frame2, Frame3, Frame4})
             f->zeichne();
+        sanduhr_vorladen();
     }, Qt::QueuedConnection);
 }
 

@@ -113,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Schnitt, testing::Values(
     Schnittfall{"ganze_vor_unfertiger", {}, {A + "X" + E + A + "Y" + E + A + "Z"}, {"<X><Y>"}, A + "Z"},
     Schnittfall{"unfertige_wird_fertig", {}, {A + "X" + E + A + "Y", "Z" + E}, {"<X>", "<YZ>"}, {}},
     Schnittfall{"grenze_im_endezeichen_hinter_ganzer", {}, {A + "X" + E + A + "Y" + E.left(4), E.mid(4) + A},
-                {"<X>", "<Y>"}, A}),
+                {"<X>", "<Y>"}, A},
+    // Bytes of the end marker inside a message end nothing.
+    Schnittfall{"endebytes_im_text", {}, {A + "a\x04" "b" + E.right(4) + "c" + E.left(7) + "d" + E},
+                {"<a\x04" "b" + E.right(4) + "c" + E.left(7) + "d>"}, {}},
+    Schnittfall{"chunk_endet_mit_endebytes", {}, {A + "langer Text" + E.right(4), E},
+                {"", "<langer Text" + E.right(4) + ">"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
