@@ -325,7 +325,7 @@ void Arbeitsplatz::zeige_naechste_meldung()
 // Each handler stops at the first value it cannot use; what it applied stays.
 void Arbeitsplatz::uebernehme_mitarbeiter(QByteArrayView payload)
 {
-    const AlleMitarbeiter gelesen = lies_alle_mitarbeiter(payload, mitarbeiter_liste);
+    const AlleMitarbeiter gelesen = lies_alle_mitarbeiter(payload, brett_zum_schreiben());
     if (!gelesen.anzahl)
         return;
     anz_mitarbeiter = *gelesen.anzahl;
@@ -339,6 +339,13 @@ void Arbeitsplatz::uebernehme_farben(const QStringList& f)
     ui.zeige_statusliste();
 }
 
+std::array<MitarbeiterDaten, ANZ_PLAETZE>& Arbeitsplatz::brett_zum_schreiben()
+{
+    if (!mitarbeiter_liste)
+        mitarbeiter_liste = std::make_unique<std::array<MitarbeiterDaten, ANZ_PLAETZE>>();
+    return *mitarbeiter_liste;
+}
+
 void Arbeitsplatz::uebernehme_status(const QStringList& f)
 {
     const NeuerStatus n = lies_neuer_status(f);
@@ -346,7 +353,7 @@ void Arbeitsplatz::uebernehme_status(const QStringList& f)
         return;
     const int32_t k = *n.platz;
     const int16_t s = *n.status;
-    MitarbeiterDaten& m = mitarbeiter_liste[k];
+    MitarbeiterDaten& m = brett_zum_schreiben()[k];
     m.Status = s;
     m.Zeit = n.zeit;
     m.Notiz = n.notiz;
@@ -367,7 +374,7 @@ void Arbeitsplatz::uebernehme_mitarbeiterdaten(const QStringList& f)
     const auto k = lies_mitarbeiter_aendern_platz(f);
     if (!k)
         return;
-    MitarbeiterDaten& m = mitarbeiter_liste[*k];
+    MitarbeiterDaten& m = brett_zum_schreiben()[*k];
     if (!lies_mitarbeiter_aendern(f, m, Zahlfehler::halt))
         return;
     if (!g_eigenes_login.isEmpty() && gleich_ohne_gross_klein(g_eigenes_login, m.Login))

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The socket states the watchdog reacts to.
 enum WinsockZustand : int16_t {
@@ -80,7 +81,10 @@ public:
     qsizetype gepuffert() const { return puffer.size(); }
 
     // The board copy, and how many places the last board from the server had.
-    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const { return mitarbeiter_liste; }
+    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const
+    {
+        return mitarbeiter_liste ? *mitarbeiter_liste : freies_brett();
+    }
     int16_t anzahl_mitarbeiter() const { return anz_mitarbeiter; }
 
     // The logged-in user: display name (the login box's text until the answer
@@ -109,7 +113,9 @@ private:
     int16_t verbinde_aktiv = 0;
     QByteArray puffer;
 
-    std::array<MitarbeiterDaten, ANZ_PLAETZE> mitarbeiter_liste;
+    // Made by the first message that writes a place, so that the start touches none of it.
+    std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett_zum_schreiben();
+    std::unique_ptr<std::array<MitarbeiterDaten, ANZ_PLAETZE>> mitarbeiter_liste;
     int16_t anz_mitarbeiter = 0;
 
     QString g_login_name;

@@ -26,6 +26,15 @@ struct MitarbeiterDaten {
     int16_t darf_einstellen = 0;
 };
 
+// A board of free places, zeroed at compile time: a board made only when it
+// is first written answers with this until then, and none of its 1.6 MB is
+// touched before.
+inline const std::array<MitarbeiterDaten, ANZ_PLAETZE>& freies_brett()
+{
+    static constinit const std::array<MitarbeiterDaten, ANZ_PLAETZE> frei{};
+    return frei;
+}
+
 // One status: name and colour (0x00BBGGRR).
 struct StatusDaten {
     QString Name;

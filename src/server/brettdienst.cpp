@@ -13,9 +13,7 @@ Brettdienst::Brettdienst(Gemeinsam& g, Verbindungen& n, QObject* parent)
 
 const std::array<MitarbeiterDaten, ANZ_PLAETZE>& Brettdienst::brett() const
 {
-    // Zeroed at compile time: no page of it is touched before it is read.
-    static constinit const std::array<MitarbeiterDaten, ANZ_PLAETZE> frei{};
-    return db_mitarbeiter ? *db_mitarbeiter : frei;
+    return db_mitarbeiter ? *db_mitarbeiter : freies_brett();
 }
 
 void Brettdienst::melde(const QString& text)
