@@ -113,8 +113,8 @@ private:
     int16_t verbinde_aktiv = 0;
     QByteArray puffer;
 
-    // Made by the first message that writes a place, so that the start touches none of it.
-    std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett_zum_schreiben();
+    // Made by the first message that writes a place (brett_zum_schreiben), so
+    // that the start touches none of it.
     std::unique_ptr<std::array<MitarbeiterDaten, ANZ_PLAETZE>> mitarbeiter_liste;
     int16_t anz_mitarbeiter = 0;
 
@@ -130,6 +130,7 @@ private:
 
     // Seconds since midnight, by uhr.
     float tageszeit() const;
+    std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett_zum_schreiben();
     void uebernehme_mitarbeiter(QByteArrayView payload);
     void uebernehme_farben(const QStringList& f);
     void uebernehme_status(const QStringList& f);
