@@ -2,19 +2,26 @@
 
 #include "common/protokoll.h"
 #include "common/text.h"
-#include "common/warten.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 bool warte_bis(const std::function<bool()>& bedingung, int ms)
 {
-    const Uhr uhr;
-    const int16_t kein_ende = 0;
-    warte_auf(bedingung, kein_ende, uhr, uhr.jetzt().addMSecs(ms));
+    const QDeadlineTimer frist(ms);
+    // Wakes the wait at the deadline when nothing else happens; a wait nested
+    // in this one may have taken its timeout, so it is set again.
+    QTimer wecker;
+    wecker.setSingleShot(true);
+    while (!bedingung() && !frist.hasExpired()) {
+        if (!wecker.isActive())
+            wecker.start(int(frist.remainingTime()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     return bedingung();
 }
 

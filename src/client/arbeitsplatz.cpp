@@ -4,10 +4,8 @@
 #include "common/log.h"
 #include "common/nachrichten.h"
 #include "common/text.h"
-#include "common/warten.h"
 #include "common/zahl.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <malloc.h>
 #include <optional>
@@ -57,11 +55,12 @@ Arbeitsplatz::Arbeitsplatz(Gemeinsam& g, Oberflaeche& o, Programmsteuerung& p, Q
 {
     timer.setInterval(1);
     connect(&timer, &QTimer::timeout, this, &Arbeitsplatz::timer_tick);
-    connect(&Winsock1, &QTcpSocket::connected, this, [this] { ausgang.setze_geraet(&Winsock1); });
+    connect(&Winsock1, &QTcpSocket::connected, this, &Arbeitsplatz::verbunden);
     connect(&Winsock1, &QTcpSocket::disconnected, this, [this] { ausgang.setze_geraet(nullptr); });
     connect(&Winsock1, &QTcpSocket::errorOccurred, this, [this] {
         winsock_fehler = true;
         ausgang.setze_geraet(nullptr);
+        verbinden_vorbei();
     });
     connect(&Winsock1, &QTcpSocket::bytesWritten, this, [this] { ausgang.geschrieben(); });
     connect(&Winsock1, &QTcpSocket::readyRead, this, [this] {
@@ -96,32 +95,26 @@ int16_t Arbeitsplatz::winsock_zustand() const
     return sckError;
 }
 
-float Arbeitsplatz::tageszeit() const
-{
-    return float(uhr.jetzt().time().msecsSinceStartOfDay()) / 1000.0f;
-}
-
 void Arbeitsplatz::timer_tick()
 {
     if (gemeinsam.g_ende == 1)
         return;
-    const float t = tageszeit();
-    if ((t - letzter_lauf) * 1000 > 1000) {
-        letzter_lauf = tageszeit();
+    if (!letzter_lauf || uhr.monoton() - *letzter_lauf > 1000) {
+        letzter_lauf = uhr.monoton();
         if (timer_aktiv == 0)
             pruefe_verbindung();
     }
-    if (t < letzter_lauf)
-        letzter_lauf = t;  // past midnight the time of day starts again at 0
     // Ticks before the next run is due would only read the clock; the timer sleeps
     // until then, so the 1 ms timer costs nothing between the runs.
-    const float rest_ms = 1000 - (tageszeit() - letzter_lauf) * 1000;
-    timer.setInterval(std::clamp(int(rest_ms) + 1, 1, 1001));
+    const qint64 rest_ms = 1000 - (uhr.monoton() - *letzter_lauf);
+    timer.setInterval(int(std::clamp<qint64>(rest_ms + 1, 1, 1001)));
 }
 
 void Arbeitsplatz::pruefe_verbindung()
 {
     if (gemeinsam.g_ende == 1)
+        return;
+    if (telefon && telefon->rueckruf_wartet())
         return;
     timer_aktiv = 1;
     switch (winsock_zustand()) {
@@ -147,17 +140,12 @@ void Arbeitsplatz::pruefe_verbindung()
     }
     if (einstellungen.capi_aktiv() == 0) {
         ui.zeige_capi_farbe(FARBE_ROT);
-        timer_aktiv = 0;
-        return;
-    }
-    const auto fertig = [this] {
+    } else {
+        if (telefon)
+            telefon->capi_hole_nachricht();
         ui.zeige_capi_farbe(FARBE_GRUEN);
-        timer_aktiv = 0;
-    };
-    if (capi_hole_nachricht)
-        capi_hole_nachricht(fertig);
-    else
-        fertig();
+    }
+    timer_aktiv = 0;
 }
 
 void Arbeitsplatz::verbinde_server()
@@ -167,54 +155,68 @@ void Arbeitsplatz::verbinde_server()
     verbinde_aktiv = 1;
     if (Winsock1.state() != QAbstractSocket::UnconnectedState)
         Winsock1.abort();
-    // Each wait ends once more than 5 whole seconds have passed.
-    pumpe_einmal();
-    warte_auf([this] { return Winsock1.state() == QAbstractSocket::UnconnectedState; }, gemeinsam.g_ende, uhr,
-              uhr.jetzt().addSecs(6));
-
-    // Once per run: left without an address, the prompt would come back at every
-    // run and bar the way to "Programmende". The address can still be set with
-    // "Einstellungen".
-    if (einstellungen.server_ip().isEmpty() && !erstlauf_gefragt) {
-        erstlauf_gefragt = true;
-        ui.meldung(QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
-                                  "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
-        ui.zeige_einstellungen();
-        if (einstellungen.ist_server()) {
-            if (!programm.lokaler_server_laeuft())
-                programm.starte_lokalen_server();
-        } else if (programm.lokaler_server_laeuft()) {
-            programm.stoppe_lokalen_server();
+    if (einstellungen.server_ip().isEmpty()) {
+        // Once per run: left without an address, the prompt would come back at every
+        // run and bar the way to "Programmende". The address can still be set with
+        // "Einstellungen". The prompt opens from the event loop, so that the
+        // watchdog and the ISDN poll go on while it is open.
+        if (erstlauf_gefragt) {
+            verbinde_aktiv = 0;
+            return;
         }
-    }
-    // The address just stored in the settings window is used at once.
-    if (gemeinsam.g_ende == 1 || einstellungen.server_ip().isEmpty()) {
-        verbinde_aktiv = gemeinsam.g_ende == 1 ? 1 : 0;
+        erstlauf_gefragt = true;
+        QMetaObject::invokeMethod(this, &Arbeitsplatz::frage_nach_server, Qt::QueuedConnection);
         return;
     }
     winsock_fehler = false;
+    // Each attempt ends once more than 5 whole seconds have passed; the socket
+    // is then left to the next run, which starts anew.
+    verbinde_frist.stelle(6000, [this] { verbinden_vorbei(); });
     Winsock1.connectToHost(einstellungen.server_ip(), gemeinsam.g_port);
-    warte_auf([this] { return Winsock1.state() == QAbstractSocket::ConnectedState || winsock_fehler; }, gemeinsam.g_ende,
-              uhr, uhr.jetzt().addSecs(6));
+}
 
-    if (Winsock1.state() == QAbstractSocket::ConnectedState) {
-        Client_SendMessage(baue_hier_mein_name(Winsock1.localAddress().toString(), QString()));
-        const bool admin = g_benutzer_nr == 0 && g_darf_einstellen == 1;
-        if (g_benutzer_nr >= 1 || admin)
-            Client_SendMessage(baue_login(g_eigenes_login, g_passwort, admin));
+void Arbeitsplatz::frage_nach_server()
+{
+    ui.meldung(QStringLiteral("Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
+                              "Bitte in der nachfolgenden Maske die Server-IP eintragen"));
+    ui.zeige_einstellungen();
+    if (gemeinsam.g_ende == 1)
+        return;  // the program ended while the settings window was open
+    if (einstellungen.ist_server()) {
+        if (!programm.lokaler_server_laeuft())
+            programm.starte_lokalen_server();
+    } else if (programm.lokaler_server_laeuft()) {
+        programm.stoppe_lokalen_server();
     }
+    // The address just stored in the settings window is used at once.
     verbinde_aktiv = 0;
+    verbinde_server();
+}
+
+void Arbeitsplatz::verbinden_vorbei()
+{
+    verbinde_frist.stoppe();
+    if (gemeinsam.g_ende == 0)
+        verbinde_aktiv = 0;
+}
+
+// The name, then the repeated login, are the first messages on a new
+// connection: they are queued before anything else can be sent on it.
+void Arbeitsplatz::verbunden()
+{
+    verbinden_vorbei();
+    ausgang.setze_geraet(&Winsock1);
+    Client_SendMessage(baue_hier_mein_name(Winsock1.localAddress().toString(), QString()));
+    login_wiederholt = g_benutzer_nr >= 1 || admin_angemeldet();
+    if (login_wiederholt)
+        Client_SendMessage(baue_login(g_eigenes_login, g_passwort, admin_angemeldet()));
 }
 
 void Arbeitsplatz::Client_SendMessage(const QString& msg)
 {
     if (Winsock1.state() != QAbstractSocket::ConnectedState)
         return;
-    const bool frei = ausgang.leer();
-    const uint64_t marke = ausgang.reihe_ein(in_stuecke(nach_cp1252(msg), STUECK_CLIENT));
-    if (!frei || ausgang.ist_gesendet(marke))
-        return;  // gone out at once, or queued behind a message whose sender waits for it
-    warte_auf([&] { return ausgang.ist_gesendet(marke); }, gemeinsam.g_ende, uhr);
+    ausgang.reihe_ein(in_stuecke(nach_cp1252(msg), STUECK_CLIENT));
 }
 
 void Arbeitsplatz::melde_an(const QString& login, const QString& passwort, bool admin)
@@ -258,6 +260,7 @@ void Arbeitsplatz::empfange_daten(const QByteArray& daten)
 
 void Arbeitsplatz::schliesse_verbindung()
 {
+    verbinde_frist.stoppe();
     if (Winsock1.state() != QAbstractSocket::UnconnectedState)
         Winsock1.abort();
 }
@@ -281,7 +284,7 @@ void Arbeitsplatz::verarbeite_antwort(const QString& payload)
     else if (wort == wort::PW_NEU_OK)
         g_passwort = lies_pw_neu_ok(f);
     else if (wort == wort::ADMIN_PW_NEU)
-        return;
+        uebernehme_admin_pw(f);
     else if (wort == wort::LOGIN_DOPPELT)
         zeige_meldung_danach(QStringLiteral("Login wird schon verwendet"));
     else if (wort == wort::HIER_KEIN_VERLAUF)
@@ -395,10 +398,14 @@ void Arbeitsplatz::uebernehme_login_status(const QStringList& f)
         return;
     g_eigene_notiz = l.notiz;
     g_eigenes_login = ergebnis == 0 && g_benutzer_nr >= 1 ? ui.login_feld() : QString();
+    const bool wiederholt = std::exchange(login_wiederholt, false);
 
     if (!ist_status(g_eigener_status))
         return;  // no colour for the own-status box
     ui.zeige_eigenen_status({g_login_name, gemeinsam.status_liste[g_eigener_status].Farbe, g_eigene_zeit, g_eigene_notiz});
+    // A repeated login that is refused leaves this workstation without one: the login box comes back.
+    if (wiederholt && ergebnis != 0)
+        ui.login_zurueck();
     switch (ergebnis) {
     case 0: ui.login_angenommen(g_darf_fremdsehen == 0); break;
     case 1: zeige_meldung_danach(QStringLiteral("Login nicht gefunden")); break;
@@ -406,6 +413,14 @@ void Arbeitsplatz::uebernehme_login_status(const QStringList& f)
     case 3: zeige_meldung_danach(QStringLiteral("Falsches Admin-Passwort")); break;
     default: break;
     }
+}
+
+// The answer to this workstation's own change of the administrator password:
+// logged in here as the administrator, the next connection repeats the new one.
+void Arbeitsplatz::uebernehme_admin_pw(const QStringList& f)
+{
+    if (admin_angemeldet())
+        g_passwort = lies_admin_pw_neu(f);
 }
 
 void Arbeitsplatz::uebernehme_msn(const QStringList& f)

@@ -6,6 +6,7 @@
 #include "client/einstellungen.h"
 #include "client/oberflaeche.h"
 #include "client/programmsteuerung.h"
+#include "client/telefonabfrage.h"
 #include "common/gemeinsam.h"
 #include "common/sendeschlange.h"
 #include "common/typen.h"
@@ -19,8 +20,8 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 
 // The socket states the watchdog reacts to.
 enum WinsockZustand : int16_t {
@@ -46,7 +47,10 @@ public:
     void stoppe_timer();
     void timer_tick();
     void pruefe_verbindung();
+    // Starts a connect and returns: the connection's first messages go out when
+    // it stands; the attempt ends then, on an error or at its deadline.
     void verbinde_server();
+    // Queues the message and returns; without a connection it is dropped.
     void Client_SendMessage(const QString& msg);
     void empfange_daten(const QByteArray& daten);
     void verarbeite_antwort(const QString& payload);
@@ -60,23 +64,19 @@ public:
     // The statuses as the settings window saved them: into the shared table and
     // onto the window, then to the server.
     void speichere_farben(const StatusListe& liste);
-    // One ISDN event per watchdog run. It calls fertig once the event is done,
-    // which may be later (the call-back's wait): until then the watchdog is paused.
-    void setze_capi_hole_nachricht(std::function<void(std::function<void()> fertig)> hole)
-    {
-        capi_hole_nachricht = std::move(hole);
-    }
+    // The ISDN part the watchdog polls; none while there is none.
+    void setze_telefon(Telefonabfrage* t) { telefon = t; }
 
     const Gemeinsam& geteilt() const { return gemeinsam; }
     // The settings file: the settings window saves into it, the board keeps its geometry there.
     Einstellungen& optionen() { return einstellungen; }
     const Einstellungen& optionen() const { return einstellungen; }
-    // The clock of the waits and of the ISDN call-back; tests hand in their own time.
+    // The clock of the timed steps and of the ISDN call-back; tests hand in their own time.
     Uhr& zeitgeber() { return uhr; }
     const Uhr& zeitgeber() const { return uhr; }
     const QTcpSocket& winsock() const { return Winsock1; }
-    // A watchdog run has begun and not ended (its ISDN event may still wait).
-    bool waechter_im_lauf() const { return timer_aktiv == 1; }
+    // A connect attempt runs: the watchdog starts no other.
+    bool verbindet() const { return verbinde_aktiv == 1; }
     // Bytes of an unfinished server message held back.
     qsizetype gepuffert() const { return puffer.size(); }
 
@@ -105,12 +105,14 @@ private:
     Programmsteuerung& programm;
     Einstellungen einstellungen;
     QTcpSocket Winsock1;
-    std::function<void(std::function<void()> fertig)> capi_hole_nachricht;
+    Telefonabfrage* telefon = nullptr;
     Uhr uhr;
 
     int16_t timer_aktiv = 0;
-    float letzter_lauf = 0;
+    // When the watchdog last started, on the monotonic clock; none before the first tick.
+    std::optional<qint64> letzter_lauf;
     int16_t verbinde_aktiv = 0;
+    Wecker verbinde_frist{uhr};  // the end of a connect attempt that neither stands nor fails
     QByteArray puffer;
 
     // Made by the first message that writes a place (brett_zum_schreiben), so
@@ -128,14 +130,17 @@ private:
     QString g_eigene_notiz;
     QString g_eigenes_login;
 
-    // Seconds since midnight, by uhr.
-    float tageszeit() const;
+    void verbunden();
+    void verbinden_vorbei();
+    void frage_nach_server();
+    bool admin_angemeldet() const { return g_benutzer_nr == 0 && g_darf_einstellen == 1; }
     std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett_zum_schreiben();
     void uebernehme_mitarbeiter(QByteArrayView payload);
     void uebernehme_farben(const QStringList& f);
     void uebernehme_status(const QStringList& f);
     void uebernehme_mitarbeiterdaten(const QStringList& f);
     void uebernehme_login_status(const QStringList& f);
+    void uebernehme_admin_pw(const QStringList& f);
     void uebernehme_msn(const QStringList& f);
     void zeige_meldung_danach(const QString& text);
     void zeige_naechste_meldung();
@@ -143,6 +148,7 @@ private:
     QTimer timer;
     bool winsock_fehler = false;  // the last attempt failed: state 9 until the next one
     bool erstlauf_gefragt = false;  // the prompt for a server address was shown in this run
+    bool login_wiederholt = false;  // this connection's first LOGIN is the repeated one
     Sendeschlange ausgang;
     Eingangsschlange eingang;
     QStringList wartende_meldungen;  // boxes still to open, in order

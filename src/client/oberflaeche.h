@@ -30,6 +30,8 @@ public:
     virtual void neuer_verlauf_eintrag(const QString& text, int32_t farbe) = 0;
     // Login accepted: the login box goes, the panels come; narrowed when the board may not be seen.
     virtual void login_angenommen(bool schmal) = 0;
+    // A refused repeated login: the login box again in place of the panels.
+    virtual void login_zurueck() = 0;
     virtual QString login_feld() const = 0;               // txt_login
     virtual void zeige_verlauf(const QString& payload) = 0;  // HIER_VERLAUF to the history window
 

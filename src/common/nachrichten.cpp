@@ -378,6 +378,11 @@ QString baue_admin_pw_neu(const QString& passwort)
     return nachricht(wort::ADMIN_PW_NEU, {passwort});
 }
 
+QString lies_admin_pw_neu(const QStringList& f)
+{
+    return feld(f, 1);
+}
+
 QString baue_hier_verlauf(const QList<VerlaufPaar>& paare)
 {
     QString text = wort::HIER_VERLAUF.toString() + g_trenner;

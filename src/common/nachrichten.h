@@ -150,8 +150,8 @@ QString baue_neue_msn(const MsnListe& liste);
 MsnListe lies_neue_msn(const QStringList& f);
 
 // ---------------------------------------------------------------------------
-// Messages of the server. ALLE_CLIENTS, USER and ADMIN_PW_NEU are not read by
-// any workstation, so they have no reader.
+// Messages of the server. ALLE_CLIENTS and USER are not read by any
+// workstation, so they have no reader.
 
 struct ClientZeile {
     QString rechnername;
@@ -221,6 +221,7 @@ QString baue_pw_neu_ok(const QString& passwort);
 QString lies_pw_neu_ok(const QStringList& f);
 
 QString baue_admin_pw_neu(const QString& passwort);
+QString lies_admin_pw_neu(const QStringList& f);
 
 // One history line of HIER_VERLAUF as it travels: date-time text and status field.
 struct VerlaufPaar {

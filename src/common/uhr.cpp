@@ -7,33 +7,47 @@
 Wecker::Wecker(Uhr& u) : uhr(u)
 {
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, &Wecker::pruefe);
     connect(&uhr, &Uhr::gestellt, this, &Wecker::pruefe);
 }
 
-void Wecker::stelle(const QDateTime& zeit, std::function<void()> s)
+void Wecker::stelle(qint64 ms, std::function<void()> s)
 {
-    faellig = zeit;
-    schritt = std::move(s);
-    timer.start(int(std::clamp<qint64>(uhr.jetzt().msecsTo(faellig), 0, INT_MAX)));
+    schritte.push_back({uhr.monoton() + std::max<qint64>(ms, 0), std::move(s)});
+    ziehe_auf();
 }
 
 void Wecker::stoppe()
 {
     timer.stop();
-    schritt = nullptr;
+    schritte.clear();
 }
 
 void Wecker::pruefe()
 {
-    if (!schritt)
-        return;
-    // The timer counts real time; the step waits for the clock it was set by.
-    const qint64 rest = uhr.jetzt().msecsTo(faellig);
-    if (rest > 0) {
-        timer.start(int(std::min<qint64>(rest, INT_MAX)));
+    // A step may set or drop steps itself: each is taken out before it runs.
+    for (;;) {
+        const qint64 t = uhr.monoton();
+        const auto f = std::find_if(schritte.begin(), schritte.end(), [t](const Schritt& s) { return s.faellig <= t; });
+        if (f == schritte.end())
+            break;
+        auto tun = std::move(f->tun);
+        schritte.erase(f);
+        tun();
+    }
+    ziehe_auf();
+}
+
+// The timer counts real time; the steps wait for the clock they were set by,
+// so a timer that fires early only sets itself again.
+void Wecker::ziehe_auf()
+{
+    if (schritte.empty()) {
+        timer.stop();
         return;
     }
-    timer.stop();
-    std::exchange(schritt, nullptr)();
+    const auto erster = std::min_element(schritte.begin(), schritte.end(),
+                                         [](const Schritt& a, const Schritt& b) { return a.faellig < b.faellig; });
+    timer.start(int(std::clamp<qint64>(erster->faellig - uhr.monoton(), 0, INT_MAX)));
 }

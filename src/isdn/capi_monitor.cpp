@@ -36,38 +36,34 @@ void CapiMonitor::capi_anmelden()
 void CapiMonitor::capi_abmelden()
 {
     rueckruf_wecker.stoppe();
-    if (capi)
-        capi->CAPI_RELEASE(capi_appl_id);
+    if (!capi || freigegeben)
+        return;
+    freigegeben = true;
+    capi->CAPI_RELEASE(capi_appl_id);
 }
 
 void CapiMonitor::sende(const QByteArray& nachricht)
 {
-    if (capi)
+    if (capi && !freigegeben)
         capi->CAPI_PUT_MESSAGE(capi_appl_id, nachricht);
 }
 
-void CapiMonitor::capi_hole_nachricht(std::function<void()> fertig)
+void CapiMonitor::capi_hole_nachricht()
 {
-    if (!fertig)
-        fertig = [] {};
-    if (!capi) {
-        fertig();
+    if (!capi || freigegeben)
         return;
-    }
     beende_rueckrufe();
     QByteArray m;
     const auto kopf = capi->CAPI_GET_MESSAGE(capi_appl_id, m) == 0 ? capi::lies_kopf(m) : std::nullopt;
-    if (!kopf) {
-        fertig();
+    if (!kopf)
         return;
-    }
     capi_kopf = *kopf;
     // What the header announces, as far as it was received.
     const QByteArrayView n = QByteArrayView(m).first(std::min<qsizetype>(kopf->laenge, m.size()));
     switch (kopf->art()) {
     case capi::CONNECT_IND:
-        anruf(n, std::move(fertig));
-        return;
+        anruf(n);
+        break;
     case capi::INFO_IND:
         sende(capi::info_resp(capi_appl_id, kopf->nummer, capi::lies_32(satz(n, 4), 0)));
         break;
@@ -86,10 +82,9 @@ void CapiMonitor::capi_hole_nachricht(std::function<void()> fertig)
     default:
         break;  // confirmations and other indications are dropped
     }
-    fertig();
 }
 
-void CapiMonitor::anruf(QByteArrayView n, std::function<void()> fertig)
+void CapiMonitor::anruf(QByteArrayView n)
 {
     // The record takes PLCI, CIP value and 100 bytes; a longer message is read from its start.
     const QByteArray s = satz(n, 6 + ConnectInd::PARAMETER);
@@ -98,19 +93,16 @@ void CapiMonitor::anruf(QByteArrayView n, std::function<void()> fertig)
     std::memcpy(connect_ind.parameter.data(), s.constData() + 6, ConnectInd::PARAMETER);
 
     const auto nummern = capi::lies_rufnummern(QByteArrayView(connect_ind.parameter.data(), ConnectInd::PARAMETER));
-    if (!nummern) {
-        fertig();
+    if (!nummern)
         return;
-    }
     const uint16_t nummer = capi_kopf.nummer;
     const uint32_t plci = connect_ind.PLCI;
     capi_debug_zeile(QStringLiteral("Eingang: <") + nummern->anrufer + QStringLiteral("> ruft: <") + nummern->gerufen
                      + QStringLiteral(">"));
     // The call is answered once the telephone status is done with it, after the call-back when one is made.
-    setze_status_per_telefon(nummern->anrufer, nummern->gerufen, [this, nummer, plci, fertig = std::move(fertig)] {
+    setze_status_per_telefon(nummern->anrufer, nummern->gerufen, [this, nummer, plci] {
         sende(capi::alert_req(capi_appl_id, plci));
         sende(capi::connect_resp(capi_appl_id, nummer, plci));
-        fertig();
     });
 }
 
@@ -133,9 +125,9 @@ void CapiMonitor::rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView n)
 // PLCI never came is left to the network.
 void CapiMonitor::beende_rueckrufe()
 {
-    const QDateTime t = client.zeitgeber().jetzt();
+    const qint64 t = client.zeitgeber().monoton();
     for (auto r = offene_rueckrufe.begin(); r != offene_rueckrufe.end();) {
-        if (r->gewaehlt_um.secsTo(t) < RUFDAUER_S) {
+        if (t - r->gewaehlt_ms < RUFDAUER_S * 1000) {
             ++r;
             continue;
         }

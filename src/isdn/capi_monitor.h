@@ -4,11 +4,11 @@
 // call's indications without ever taking the call.
 #pragma once
 
+#include "client/telefonabfrage.h"
 #include "common/uhr.h"
 #include "isdn/capi.h"
 #include "isdn/capi_nachrichten.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <array>
@@ -31,14 +31,15 @@ struct DisconnectInd {
     uint16_t Reason = 0;
 };
 
-// A call-back still ringing: its message number, its PLCI once CAPI told it, when it was dialled.
+// A call-back still ringing: its message number, its PLCI once CAPI told it,
+// when it was dialled (the workstation's monotonic clock).
 struct OffenerRueckruf {
     uint16_t nummer = 0;
     uint32_t plci = 0;
-    QDateTime gewaehlt_um;
+    qint64 gewaehlt_ms = 0;
 };
 
-class CapiMonitor {
+class CapiMonitor : public Telefonabfrage {
 public:
     // How long a call-back rings before it is cleared.
     static constexpr int RUFDAUER_S = 20;
@@ -46,11 +47,13 @@ public:
     explicit CapiMonitor(Arbeitsplatz& client);
 
     void capi_anmelden();
-    // A call-back still waiting is dropped first: nothing goes to CAPI after the release.
+    // A call-back still waiting is dropped first: nothing is got from or put to
+    // CAPI after the release.
     void capi_abmelden();
-    // At most one message; anything it cannot use ends it silently. fertig
-    // runs once the message is done: at once, or after the call-back's wait.
-    void capi_hole_nachricht(std::function<void()> fertig = {});
+    // At most one message; anything it cannot use ends it silently. A call
+    // that gets a call-back is answered once the call-back has gone out.
+    void capi_hole_nachricht() override;
+    bool rueckruf_wartet() const override { return rueckruf_wecker.gestellt(); }
     void capi_debug_zeile(const QString& text);
 
     // Each calls danach once it is done with the call, the call-back's wait included.
@@ -59,6 +62,7 @@ public:
 
     Arbeitsplatz& client;
     std::unique_ptr<CapiSchnittstelle> capi;  // none while the library was not found
+    bool freigegeben = false;                 // CAPI_RELEASE was called
     uint32_t capi_appl_id = 0;
     capi::Kopf capi_kopf;
     ConnectInd connect_ind;
@@ -72,7 +76,7 @@ public:
     std::function<void(const QString&)> zeige_zeile;
 
 private:
-    void anruf(QByteArrayView nachricht, std::function<void()> fertig);
+    void anruf(QByteArrayView nachricht);
     void rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView nachricht);
     void beende_rueckrufe();
     void sende(const QByteArray& nachricht);

@@ -41,9 +41,6 @@ void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString
     const QString zeit = ort.toString(zeitpunkt.date(), QLocale::ShortFormat) + u' '
                          + ort.toString(zeitpunkt.time(), QLocale::LongFormat);
     client.Client_SendMessage(baue_status_neu(platz, status, zeit, QStringLiteral("per Telefon")));
-    // The program ended while the send waited: CAPI is released, the call is left alone.
-    if (client.geteilt().g_ende != 0)
-        return;
     // The option as it stands now: the settings window changes it at "Speichern".
     if (client.optionen().capi_rueckruf() == 1)
         waehle_rueckruf(rueckruf, msn, 10, std::move(danach));
@@ -59,12 +56,12 @@ void CapiMonitor::waehle_rueckruf(const QString& nummer, const QString& msn, int
     capi_debug_zeile(QStringLiteral("W\u00E4hle ") + ziel + g_trenner + QStringLiteral(" MSN=") + msn);
     // The wait is a step the event loop runs when its time has come; windows
     // opened meanwhile do not hold it back.
-    rueckruf_wecker.stelle(client.zeitgeber().jetzt().addSecs(sekunden), [this, ziel, msn, danach = std::move(danach)] {
+    rueckruf_wecker.stelle(qint64(sekunden) * 1000, [this, ziel, msn, danach = std::move(danach)] {
         ++rueckruf_nr;
         sende(capi::connect_req(capi_appl_id, uint16_t(rueckruf_nr), ziel, msn));
         // The ringing is the acknowledgement: the call is cleared only once it has
         // rung a while, with the PLCI its CONNECT_CONF brings (the poll).
-        offene_rueckrufe.append({uint16_t(rueckruf_nr), 0, client.zeitgeber().jetzt()});
+        offene_rueckrufe.append({uint16_t(rueckruf_nr), 0, client.zeitgeber().monoton()});
         if (danach)
             danach();
     });

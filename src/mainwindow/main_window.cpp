@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int32_t FENSTER_FARBE = 0xC0C0C0;
+constexpr int START_BREITE = 15825;  // twips
 
 QLabel* neues_label(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
 {
@@ -110,7 +111,7 @@ void Form1::baue_fenster()
     setWindowTitle(QStringLiteral("Tablomat"));
     setFont(programmschrift());
     setze_hintergrund(this, FENSTER_FARBE);
-    resize(twips_zu_pixel(15825), twips_zu_pixel(11130));
+    resize(twips_zu_pixel(START_BREITE), twips_zu_pixel(11130));
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     baue_kopf();
@@ -568,6 +569,22 @@ void Form1::login_angenommen(bool schmal)
     // A minimised or maximised window cannot be resized; it stays as it is.
     if (schmal && !isMinimized() && !isMaximized())
         setze_fensterbreite(twips_von(Frame1).links + twips_von(Frame1).breite + 100);
+}
+
+void Form1::login_zurueck()
+{
+    frame_status->hide();
+    for (GFXFrameX* f : {Frame1, Frame2, Frame3, Frame4})
+        f->hide();
+    // The password that was refused is typed anew.
+    txt_Passwort->clear();
+    cmd_anmelden->show();
+    frame_anmeldung->show();
+    // A window narrowed to the left column gets its width back, so that the box fits.
+    if (width() < twips_zu_pixel(START_BREITE) && !isMinimized() && !isMaximized())
+        resize(twips_zu_pixel(START_BREITE), height());
+    else
+        Form_Resize();
 }
 
 QString Form1::login_feld() const

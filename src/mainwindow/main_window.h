@@ -89,6 +89,7 @@ public:
     void zeige_eigenen_status(const EigenerStatus& s) override;
     void neuer_verlauf_eintrag(const QString& text, int32_t farbe) override;
     void login_angenommen(bool schmal) override;
+    void login_zurueck() override;
     QString login_feld() const override;
     void zeige_verlauf(const QString& payload) override;
     void zeige_einstellungen() override;

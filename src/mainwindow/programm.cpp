@@ -7,7 +7,7 @@ Programm::Programm(const QString& programm_ordner)
     : fenster(*this), client(gemeinsam, fenster, *this), isdn(client), capi_bibliothek(standard_capi_pfad())
 {
     gemeinsam.programm_ordner = programm_ordner;
-    client.setze_capi_hole_nachricht([this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); });
+    client.setze_telefon(&isdn);
     isdn.zeige_zeile = [this](const QString& zeile) { fenster.grid_Debug->neue_zeile(zeile, 1); };
 }
 

@@ -73,8 +73,12 @@ void Brettdienst::setze_farben(const NeueFarben& anfrage, int16_t index)
 
 void Brettdienst::setze_msn(const NeueMsn& anfrage, int16_t)
 {
-    if (speicher.setze_msn(anfrage.liste) == 1)
-        netz.Server_SendMessage(anfrage.text, -1, -1);
+    if (speicher.setze_msn(anfrage.liste) != 1)
+        return;
+    // What the database holds goes to every later connection, whether or not
+    // this program's own workstation is there to take the list over.
+    gemeinsam.msn_liste = anfrage.liste;
+    netz.Server_SendMessage(anfrage.text, -1, -1);
 }
 
 void Brettdienst::sende_alle_mitarbeiter(int16_t index)

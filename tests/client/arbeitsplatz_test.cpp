@@ -13,6 +13,7 @@
 #include "server/server_umgebung.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,11 +29,23 @@ const QByteArray A = g_msg_anfang;
 const QByteArray E = g_msg_ende;
 const QString LOKAL = QStringLiteral("127.0.0.1");
 
-// The workstation's clock at the time of day jetzt holds, in seconds.
-void stelle_uhr(Arbeitsplatz& a, const float& jetzt)
+// The workstation's clocks in the test's hands: the monotonic count at mono
+// seconds, the wall clock at the time of day wand seconds.
+void stelle_uhr(Arbeitsplatz& a, const float& mono, const float& wand)
 {
-    a.zeitgeber().jetzt = [&jetzt] { return QDateTime(QDate(2026, 12, 15), QTime::fromMSecsSinceStartOfDay(qRound(jetzt * 1000))); };
+    a.zeitgeber().monoton = [&mono] { return qRound64(double(mono) * 1000); };
+    a.zeitgeber().jetzt = [&wand] {
+        return QDateTime(QDate(2026, 12, 15), QTime::fromMSecsSinceStartOfDay(qRound(wand * 1000)));
+    };
 }
+
+// The ISDN part as the watchdog sees it: polls are counted, a call-back waits while wartet holds.
+struct Telefonprobe : Telefonabfrage {
+    void capi_hole_nachricht() override { ++abrufe; }
+    bool rueckruf_wartet() const override { return wartet; }
+    int abrufe = 0;
+    bool wartet = false;
+};
 
 // The server has handled connection i's HIER_MEIN_NAME. Seen from the test's
 // loop, the outermost one, its handler has then returned, so a request sent now
@@ -460,8 +473,9 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Antworten, testing::Values(
 // Watchdog
 
 struct Tick {
-    float t;
-    bool laeuft_schon = false;  // the watchdog is still in a run
+    float t;           // the monotonic clock, in seconds
+    float wand = -1;   // the time of day; -1: the same as t
+    bool rueckruf_wartet = false;
 };
 
 struct Uhrfall {
@@ -480,41 +494,32 @@ protected:
 TEST_P(Uhr, WaechterLaeuftEinmalJeSekunde)
 {
     const auto& fall = GetParam();
-    float jetzt = 0;
-    stelle_uhr(s.a, jetzt);
+    float mono = 0, wand = 0;
+    stelle_uhr(s.a, mono, wand);
     s.verbinde();
-    // A run whose ISDN event is not done yet is still going.
-    bool halten = false;
-    std::function<void()> offen;
+    s.ui.capi_farben.clear();
+    Telefonprobe telefon;
+    s.a.setze_telefon(&telefon);
     s.a.optionen().setze_capi_aktiv(1);
-    s.a.setze_capi_hole_nachricht([&](std::function<void()> fertig) {
-        if (halten)
-            offen = std::move(fertig);
-        else
-            fertig();
-    });
-    qsizetype laeufe = 0;  // the runs the ticks made
     for (const Tick& tick : fall.ticks) {
-        jetzt = tick.t;
-        if (tick.laeuft_schon) {
-            halten = true;
-            s.a.pruefe_verbindung();
-            halten = false;
-        }
-        const qsizetype vorher = s.ui.capi_farben.size();
+        mono = tick.t;
+        wand = tick.wand < 0 ? tick.t : tick.wand;
+        telefon.wartet = tick.rueckruf_wartet;
         s.a.timer_tick();
-        laeufe += s.ui.capi_farben.size() - vorher;
-        if (offen)
-            std::exchange(offen, {})();
     }
-    EXPECT_EQ(laeufe, fall.laeufe);
+    EXPECT_EQ(telefon.abrufe, fall.laeufe);
+    EXPECT_EQ(s.ui.capi_farben.size(), fall.laeufe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Uhr, testing::Values(
     Uhrfall{"erster_tick", {{100.0f}}, 1},
     Uhrfall{"einmal_je_sekunde", {{100.0f}, {100.5f}, {101.0f}, {101.01f}, {101.5f}, {102.2f}}, 3},
-    Uhrfall{"nach_mitternacht", {{86399.5f}, {86399.9f}, {0.2f}, {0.9f}, {1.1f}, {1.3f}}, 2},
-    Uhrfall{"laufender_waechter_wird_nicht_betreten", {{100.0f, true}, {100.5f}, {101.2f}}, 1}),
+    // The time of day passes midnight or is set back or on: the runs keep their second.
+    Uhrfall{"nach_mitternacht", {{100.0f, 86399.5f}, {100.4f, 86399.9f}, {100.7f, 0.2f}, {101.1f, 0.6f}, {101.3f, 0.8f}}, 2},
+    Uhrfall{"zurueckgestellt", {{100.0f, 3600}, {100.5f, 3540}, {101.1f, 3540.6f}, {102.2f, 3541.7f}}, 3},
+    Uhrfall{"vorgestellt", {{100.0f, 3600}, {100.5f, 7200}, {100.9f, 7200.4f}, {101.1f, 7200.6f}}, 2},
+    // While a call-back waits for its time the watchdog rests, and goes on after it.
+    Uhrfall{"rueckruf_wartet", {{100.0f}, {101.1f, -1, true}, {102.2f, -1, true}, {103.3f}}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Waechter, FragtIsdnJeLaufEinmal)
@@ -523,19 +528,21 @@ TEST(Waechter, FragtIsdnJeLaufEinmal)
     Station s(r.port(), LOKAL);
     s.verbinde();  // connected, a run only paints the indicators
     s.ui.capi_farben.clear();
-    int gefragt = 0;
-    s.a.setze_capi_hole_nachricht([&](std::function<void()> fertig) {
-        ++gefragt;
-        fertig();
-    });
+    s.ui.server_farben.clear();
+    Telefonprobe telefon;
+    s.a.setze_telefon(&telefon);
     s.a.optionen().setze_capi_aktiv(1);
     s.a.pruefe_verbindung();
     s.a.pruefe_verbindung();
+    // A waiting call-back: neither the connection nor CAPI is looked at.
+    telefon.wartet = true;
+    s.a.pruefe_verbindung();
+    telefon.wartet = false;
     s.a.optionen().setze_capi_aktiv(0);
     s.a.pruefe_verbindung();
-    EXPECT_EQ(gefragt, 2);
+    EXPECT_EQ(telefon.abrufe, 2);
     EXPECT_EQ(s.ui.capi_farben, (QList<int32_t>{FARBE_GRUEN, FARBE_GRUEN, FARBE_ROT}));
-    EXPECT_FALSE(s.a.waechter_im_lauf());
+    EXPECT_EQ(s.ui.server_farben, (QList<int32_t>{FARBE_GRUEN, FARBE_GRUEN, FARBE_GRUEN}));
 }
 
 const QString ERSTLAUF = QStringLiteral("meldung Auf einem PC muss dieses Programm als Server eingestellt werden.\r\n"
@@ -557,11 +564,14 @@ TEST_P(Erstlauf, OhneAdresseKommenHinweisUndEinstellungen)
     if (fall.ist_server)
         s.a.optionen().schreibe(ini::IST_SERVER, QString::fromLatin1(fall.ist_server));
     s.ui.server_laeuft = fall.lief;
+    // The prompt opens from the event loop, after the run that found no address.
+    s.a.pruefe_verbindung();
+    EXPECT_TRUE(s.ui.aufrufe.isEmpty());
     // The settings window is closed without an address: the prompt is not shown
     // again in this run, so the person can end the program.
+    ASSERT_TRUE(s.versuche());
     s.a.pruefe_verbindung();
-    s.a.pruefe_verbindung();
-    s.a.pruefe_verbindung();
+    pumpe_fuer(20);
     const QStringList einmal{ERSTLAUF, QStringLiteral("zeige_einstellungen")};
     EXPECT_EQ(s.ui.aufrufe, einmal + fall.danach);
     EXPECT_EQ(s.ui.server_farben, (QList<int32_t>{FARBE_ROT, FARBE_ROT, FARBE_ROT}));
@@ -590,7 +600,7 @@ TEST_P(ErstlaufRolle, StartetOderStopptNachDerRegel)
         Station s;
         s.a.optionen().schreibe(ini::IST_SERVER, QString::fromLatin1(GetParam().wert));
         s.ui.server_laeuft = lief;
-        s.a.pruefe_verbindung();
+        ASSERT_TRUE(s.versuche());
         QStringList danach;
         if (GetParam().server && !lief)
             danach << QStringLiteral("starte_lokalen_server");
@@ -609,7 +619,7 @@ TEST(Einstellungen, AdresseGiltSofort)
     auto s = std::make_unique<Station>(r.port());
     s->ui.bei_einstellungen = [&] { s->a.optionen().setze_server_ip(LOKAL); };
     s->a.pruefe_verbindung();
-    EXPECT_TRUE(s->verbunden());
+    ASSERT_TRUE(warte_bis([&] { return s->verbunden(); }));
     ASSERT_TRUE(r.warte_auf(1));
     EXPECT_TRUE(r.empfangen[0].startsWith(QStringLiteral("HIER_MEIN_NAME\t")));
 }
@@ -623,10 +633,10 @@ TEST(Verbindung, ErsterTickVerbindetUndMeldetSichAn)
     u.gemeinsam.msn_liste[0] = QStringLiteral("4711");
     auto s = std::make_unique<Station>(u.port(), LOKAL);
     float jetzt = 100;
-    stelle_uhr(s->a, jetzt);
+    stelle_uhr(s->a, jetzt, jetzt);
 
     s->a.timer_tick();
-    ASSERT_TRUE(s->verbunden());
+    ASSERT_TRUE(warte_bis([&] { return s->verbunden(); }));
     // The connect comes first, the indicator red after it.
     EXPECT_EQ(s->ui.server_farben, QList<int32_t>{FARBE_ROT});
     warte_auf_namen(u, 1);
@@ -660,19 +670,19 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
     const uint16_t port = u.port();
     u.server->stoppe();
     ASSERT_TRUE(warte_bis([&] { return !s->verbunden(); }));
-    s->a.pruefe_verbindung();
+    ASSERT_TRUE(s->versuche());
     EXPECT_FALSE(s->verbunden());
     EXPECT_EQ(s->ui.server_farben.last(), FARBE_ROT);
     // A request while the indicator is red reaches nobody, not even after the reconnection.
     s->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"4", "3", zeit_text(QDateTime::currentDateTime()), "weg"}));
-    s->a.pruefe_verbindung();
+    ASSERT_TRUE(s->versuche());
     EXPECT_FALSE(s->verbunden());
 
     u.gemeinsam.g_port = port;
     ASSERT_TRUE(u.server->starte());
     s->ui.aufrufe.clear();
     s->a.pruefe_verbindung();
-    ASSERT_TRUE(s->verbunden());
+    ASSERT_TRUE(warte_bis([&] { return s->verbunden(); }));
     // The repeated login brings the board and the login answer again.
     ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("login_angenommen")) == 1; }));
     const qsizetype brett = s->ui.aufrufe.indexOf(QStringLiteral("baue_tabelle"));
@@ -741,6 +751,141 @@ INSTANTIATE_TEST_SUITE_P(Anmeldungen, Wiederholung, testing::Values(
                   {"LOGIN\tanna\tgeheim\t0"}},
     Wiederholfall{"administrator", "", true, login_antwort(0, 1, 1, 0), {"LOGIN\t\tgeheim\t1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A window opened while the workstation reconnects holds nothing: the name and
+// the repeated login go out as soon as the connection stands, the watchdog polls
+// ISDN every second, and what is saved in the window follows the login, so the
+// server takes it with the login's rights.
+TEST(Verbindung, FensterWaehrendDesVerbindensHaeltNichtsAuf)
+{
+    ServerUmgebung u;
+    auto s = std::make_unique<Station>(u.port(), LOKAL);
+    s->verbinde();
+    warte_auf_namen(u, 1);
+    s->anmelden({}, {}, true);
+    starte_neu(u);
+    ASSERT_TRUE(warte_bis([&] { return !s->verbunden(); }));
+
+    Telefonprobe telefon;
+    s->a.setze_telefon(&telefon);
+    s->a.optionen().setze_capi_aktiv(1);
+    s->a.starte_timer();
+    MsnListe msn;
+    msn[9] = QStringLiteral("4719");
+    bool angemeldet_bei_offenem_fenster = false;
+    bool abfrage_bei_offenem_fenster = false;
+    // The window opens from the event loop before the connect has had a turn.
+    bei_naechstem_fenster([&](QDialog* d) {
+        angemeldet_bei_offenem_fenster = warte_bis([&] { return u.server->sitzung(1).login_nr == 0; });
+        const int abrufe = telefon.abrufe;
+        abfrage_bei_offenem_fenster = warte_bis([&] { return telefon.abrufe > abrufe; }, 1500);
+        s->a.Client_SendMessage(baue_neue_msn(msn));
+        d->close();
+    });
+    QTimer::singleShot(0, [&] { s->a.pruefe_verbindung(); });
+    QDialog fenster;
+    fenster.exec();
+    s->a.stoppe_timer();
+    EXPECT_TRUE(angemeldet_bei_offenem_fenster);
+    EXPECT_TRUE(abfrage_bei_offenem_fenster);
+    ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[9] == QStringLiteral("4719"); }));
+    EXPECT_EQ(u.gemeinsam.msn_liste[9], QStringLiteral("4719"));
+}
+
+struct Abweisungsfall {
+    const char* name;
+    bool wiederholt;      // the answer is to the login repeated on a new connection
+    int16_t ergebnis;
+    QStringList erwartet;  // what the window is asked to do
+};
+
+class Abweisung : public testing::TestWithParam<Abweisungsfall> {};
+
+// A repeated login that is refused takes the workstation back to the login box;
+// a refused first login leaves the box as it is, and an accepted one goes on.
+TEST_P(Abweisung, AbgewieseneWiederholungBringtDieAnmeldungZurueck)
+{
+    const auto& fall = GetParam();
+    RohServer r;
+    auto s = std::make_unique<Station>(r.port(), LOKAL);
+    s->verbinde();
+    ASSERT_FALSE(r.erwarte(QStringLiteral("HIER_MEIN_NAME")).isEmpty());
+    s->a.melde_an({}, QStringLiteral("alt"), true);
+    ASSERT_FALSE(r.erwarte(QStringLiteral("LOGIN")).isEmpty());
+    if (fall.wiederholt) {
+        r.sende_roh(A + nach_cp1252(baue_login_status(login_antwort(0, 1, 1, 0))) + E);
+        ASSERT_TRUE(warte_bis([&] { return s->a.darf_einstellen() == 1; }));
+        r.trenne();
+        ASSERT_TRUE(warte_bis([&] { return !s->verbunden(); }));
+        s->verbinde();
+        ASSERT_EQ(r.erwarte(QStringLiteral("LOGIN")), QStringLiteral("LOGIN\t\talt\t1"));
+    }
+    s->ui.aufrufe.clear();
+    r.sende_roh(A + nach_cp1252(baue_login_status(login_antwort(fall.ergebnis, 0, 0, 0))) + E);
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("eigener_status")) == 1; }));
+    pumpe_fuer(20);  // a box opens from the event loop
+    QStringList gefragt;
+    for (const QString& a : s->ui.aufrufe)
+        if (!a.startsWith(QStringLiteral("eigener_status")))
+            gefragt << a;
+    EXPECT_EQ(gefragt, fall.erwartet);
+    EXPECT_EQ(s->a.darf_einstellen(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Abweisung, testing::Values(
+    Abweisungsfall{"erste_abgewiesen", false, 3, {"meldung Falsches Admin-Passwort"}},
+    Abweisungsfall{"wiederholt_abgewiesen", true, 3, {"login_zurueck", "meldung Falsches Admin-Passwort"}},
+    Abweisungsfall{"wiederholt_unbekannt", true, 1, {"login_zurueck", "meldung Login nicht gefunden"}},
+    Abweisungsfall{"wiederholt_falsches_passwort", true, 2, {"login_zurueck", "meldung Falsches Passwort"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The administrator who changes his password at his own workstation, and the
+// user who changes his in the password dialog, are logged in again with the
+// new one after the server restarts.
+TEST(Verbindung, GeaendertesPasswortWirdWiederholt)
+{
+    ServerUmgebung u;
+    lege_an(u, {4, QStringLiteral("anna"), QStringLiteral("pw"), QStringLiteral("Anna B."), 0});
+    auto admin = std::make_unique<Station>(u.port(), LOKAL);
+    auto anna = std::make_unique<Station>(u.port(), LOKAL);
+    admin->verbinde();
+    anna->verbinde();
+    warte_auf_namen(u, 1);
+    warte_auf_namen(u, 2);
+    admin->anmelden({}, {}, true);
+    anna->anmelden(QStringLiteral("anna"), QStringLiteral("pw"));
+    admin->a.Client_SendMessage(baue_neues_passwort({}, QStringLiteral("Neu")));
+    anna->a.Client_SendMessage(baue_pw_neu(anna->a.benutzer_nr(), QStringLiteral("neu")));
+    ASSERT_TRUE(warte_bis([&] { return admin->a.passwort() == QStringLiteral("Neu"); }));
+    ASSERT_TRUE(warte_bis([&] { return anna->a.passwort() == QStringLiteral("neu"); }));
+
+    starte_neu(u);
+    for (Station* s : {admin.get(), anna.get()}) {
+        ASSERT_TRUE(warte_bis([&] { return !s->verbunden(); }));
+        s->ui.aufrufe.clear();
+        s->verbinde();
+        ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("login_angenommen")) == 1; }));
+    }
+    pumpe_fuer(20);
+    for (Station* s : {admin.get(), anna.get()}) {
+        EXPECT_EQ(s->ui.anzahl(QStringLiteral("meldung")), 0);
+        EXPECT_EQ(s->ui.anzahl(QStringLiteral("login_zurueck")), 0);
+    }
+    EXPECT_EQ(admin->a.darf_einstellen(), 1);
+    EXPECT_EQ(anna->a.benutzer_nr(), 5);
+}
+
+// Another workstation's answer to a change of the administrator password
+// leaves a user's password alone.
+TEST(Verbindung, AdminPasswortAntwortAendertKeinBenutzerpasswort)
+{
+    Station s;
+    s.ui.login_text = QStringLiteral("anna");
+    s.a.melde_an(QStringLiteral("anna"), QStringLiteral("pw"), false);
+    login_vom_server(s.a, 0, 0, 5, QStringLiteral("Anna"));
+    s.a.verarbeite_antwort(baue_admin_pw_neu(QStringLiteral("x")));
+    EXPECT_EQ(s.a.passwort(), QStringLiteral("pw"));
+}
 
 TEST(Verbindung, WaehrendEinerMeldungGehtEsWeiter)
 {
@@ -884,7 +1029,7 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
     opfer.optionen().setze_ordner(ordner.path());
     opfer.optionen().setze_server_ip(LOKAL);
     opfer.pruefe_verbindung();
-    ASSERT_EQ(opfer.winsock_zustand(), sckConnected);
+    ASSERT_TRUE(warte_bis([&] { return opfer.winsock_zustand() == sckConnected; }));
     ui.login_text = QStringLiteral("hans");
     opfer.melde_an(QStringLiteral("hans"), QStringLiteral("pw"), false);
     ASSERT_TRUE(warte_bis([&] { return ui.anzahl(QStringLiteral("login_angenommen")) == 1; }));
@@ -963,20 +1108,35 @@ TEST_F(Senden, LangeAnfragenKommenGanzAn)
     EXPECT_EQ(r.empfangen, gesendet);
 }
 
-TEST_F(Senden, AnfrageWaehrendLangerNachrichtFolgtIhrGanz)
+// A send never waits for the socket: while the server reads nothing, a message
+// larger than the socket buffers and one behind it return at once, from the
+// loop of a modal box too, and reach the server whole and in order once it reads.
+TEST_F(Senden, KehrtSofortZurueckUndHaeltDieReihenfolge)
 {
-    // Larger than the socket buffers, so the send has to wait for the reader.
     const QString lang = QStringLiteral("LANG\t") + QString(8'000'000, QChar('a'));
-    bool lang_zurueck = false;
-    bool kurz_kam_vorher_zurueck = false;
-    QTimer::singleShot(0, [&] {
+    QObject::disconnect(r.verbindung, &QTcpSocket::readyRead, nullptr, nullptr);
+    bool liest = false;
+    bool zurueck_bevor_gelesen = false;
+    bei_naechstem_fenster([&](QDialog* d) {
+        s->a.Client_SendMessage(lang);
         s->a.Client_SendMessage(QStringLiteral("KURZ"));
-        kurz_kam_vorher_zurueck = !lang_zurueck;
+        zurueck_bevor_gelesen = !liest;
+        d->close();
     });
-    s->a.Client_SendMessage(lang);
-    lang_zurueck = true;
-    EXPECT_TRUE(kurz_kam_vorher_zurueck);
-    ASSERT_TRUE(r.warte_auf(2));
+    // Should a send wait, the server reads again after a while and lets it end.
+    QTimer::singleShot(1000, r.verbindung, [&] {
+        liest = true;
+        QByteArray puffer;
+        QObject::connect(r.verbindung, &QTcpSocket::readyRead, r.verbindung, [&, puffer]() mutable {
+            puffer.append(r.verbindung->readAll());
+            r.empfangen += nimm_nachrichten(puffer);
+        });
+        r.verbindung->readyRead();
+    });
+    QDialog box;
+    box.exec();
+    EXPECT_TRUE(zurueck_bevor_gelesen);
+    ASSERT_TRUE(warte_bis([&] { return r.empfangen.size() >= 2; }, 10000));
     EXPECT_EQ(r.empfangen, (QStringList{lang, QStringLiteral("KURZ")}));
 }
 

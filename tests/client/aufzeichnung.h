@@ -64,6 +64,7 @@ struct Aufzeichnung : Oberflaeche, Programmsteuerung {
     {
         aufrufe.append(schmal ? QStringLiteral("login_angenommen schmal") : QStringLiteral("login_angenommen breit"));
     }
+    void login_zurueck() override { aufrufe.append(QStringLiteral("login_zurueck")); }
     QString login_feld() const override { return login_text; }
     void zeige_verlauf(const QString& payload) override { aufrufe.append(QStringLiteral("zeige_verlauf ") + payload); }
 

@@ -26,12 +26,19 @@ struct Station {
 
     bool verbunden() const { return a.winsock_zustand() == sckConnected; }
 
-    // The watchdog's run against the server on this machine.
+    // The watchdog's run against the server on this machine, and the wait for the connection.
     void verbinde()
     {
         a.optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
         a.pruefe_verbindung();
-        ASSERT_TRUE(verbunden());
+        ASSERT_TRUE(warte_bis([this] { return verbunden(); }));
+    }
+
+    // A watchdog run, and the wait until its connect attempt has ended.
+    bool versuche()
+    {
+        a.pruefe_verbindung();
+        return warte_bis([this] { return !a.verbindet(); });
     }
 
     // What the login box does, then the wait for the accepted answer.

@@ -1,7 +1,5 @@
-// The timed step and the wait on the event loop, on the real clock and on one
-// in the test's hands.
+// The timed steps, on the real clock and on one in the test's hands.
 #include "common/uhr.h"
-#include "common/warten.h"
 #include "test_hilfen.h"
 
 #include <QDialog>
@@ -17,7 +15,7 @@ TEST(Wecker, LaeuftAuchInDerSchleifeEinesFensters)
     Wecker w(uhr);
     QDialog fenster;
     bool lief = false;
-    w.stelle(uhr.jetzt().addMSecs(20), [&] {
+    w.stelle(20, [&] {
         lief = true;
         fenster.close();
     });
@@ -29,13 +27,25 @@ TEST(Wecker, LaeuftAuchInDerSchleifeEinesFensters)
 }
 
 struct Gestellt : testing::Test {
-    Gestellt() { uhr.jetzt = [this] { return jetzt; }; }
-    void vergehen(int ms)
+    Gestellt()
     {
-        jetzt = jetzt.addMSecs(ms);
+        uhr.jetzt = [this] { return wand; };
+        uhr.monoton = [this] { return ms; };
+    }
+    void vergehen(int d)
+    {
+        ms += d;
+        wand = wand.addMSecs(d);
         emit uhr.gestellt();
     }
-    QDateTime jetzt{QDate(2026, 12, 15), QTime(23, 59, 55)};
+    // The wall clock alone is set, as a person or a time server does.
+    void wanduhr_stellen(int s)
+    {
+        wand = wand.addSecs(s);
+        emit uhr.gestellt();
+    }
+    QDateTime wand{QDate(2026, 12, 15), QTime(23, 59, 55)};
+    qint64 ms = 5000;
     Uhr uhr;
 };
 
@@ -43,42 +53,57 @@ TEST_F(Gestellt, WeckerFolgtDerUhrUndLaesstSichVerwerfen)
 {
     Wecker w(uhr);
     int laeufe = 0;
-    w.stelle(jetzt.addSecs(10), [&] { ++laeufe; });
+    w.stelle(10000, [&] { ++laeufe; });
     vergehen(9999);
     pumpe_fuer(20);
     EXPECT_EQ(laeufe, 0);
-    vergehen(1);  // past midnight
+    vergehen(1);  // past midnight on the wall clock
     EXPECT_EQ(laeufe, 1);
     vergehen(20000);
     EXPECT_EQ(laeufe, 1);
 
-    w.stelle(jetzt.addSecs(10), [&] { ++laeufe; });
+    w.stelle(10000, [&] { ++laeufe; });
     w.stoppe();
     vergehen(20000);
     EXPECT_EQ(laeufe, 1);
     EXPECT_FALSE(w.gestellt());
 }
 
-TEST_F(Gestellt, WartenEndetMitBedingungFristOderEnde)
+// Setting the wall clock back or on neither holds a step nor brings it forward.
+TEST_F(Gestellt, WanduhrVerschiebtKeinenSchritt)
 {
-    int16_t g_ende = 0;
-    bool da = false;
-    QTimer::singleShot(0, [&] { da = true; });
-    warte_auf([&] { return da; }, g_ende, uhr, jetzt.addSecs(6));
-    EXPECT_TRUE(da);
+    for (const int sprung : {-60, -3600, 3600}) {
+        SCOPED_TRACE(sprung);
+        Wecker w(uhr);
+        int laeufe = 0;
+        w.stelle(10000, [&] { ++laeufe; });
+        vergehen(4000);
+        wanduhr_stellen(sprung);
+        EXPECT_EQ(laeufe, 0);
+        vergehen(5999);
+        EXPECT_EQ(laeufe, 0);
+        vergehen(1);
+        EXPECT_EQ(laeufe, 1);
+    }
+}
 
-    // The deadline on this clock; events meanwhile let the wait look again.
-    QTimer schritt;
-    QObject::connect(&schritt, &QTimer::timeout, [&] { vergehen(1000); });
-    schritt.start(1);
-    const QDateTime anfang = jetzt;
-    warte_auf([] { return false; }, g_ende, uhr, anfang.addSecs(6));
-    EXPECT_GE(anfang.msecsTo(jetzt), 6000);
-    schritt.stop();
-
-    QTimer::singleShot(0, [&] { g_ende = 1; });
-    warte_auf([] { return false; }, g_ende, uhr);
-    EXPECT_EQ(g_ende, 1);
+// A second step does not replace the first: each runs at its own time, in
+// the order of their times, and a step may set another.
+TEST_F(Gestellt, ZweiterSchrittErsetztDenErstenNicht)
+{
+    Wecker w(uhr);
+    QStringList lauf;
+    w.stelle(3000, [&] { lauf << "a"; });
+    w.stelle(1000, [&] {
+        lauf << "b";
+        w.stelle(0, [&] { lauf << "c"; });
+    });
+    vergehen(1000);
+    EXPECT_EQ(lauf, (QStringList{"b", "c"}));
+    EXPECT_TRUE(w.gestellt());
+    vergehen(2000);
+    EXPECT_EQ(lauf, (QStringList{"b", "c", "a"}));
+    EXPECT_FALSE(w.gestellt());
 }
 
 }  // namespace

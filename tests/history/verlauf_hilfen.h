@@ -61,7 +61,7 @@ protected:
         client.optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
         g.g_port = roh.port();
         client.pruefe_verbindung();
-        ASSERT_EQ(client.winsock_zustand(), sckConnected);
+        ASSERT_TRUE(warte_bis([this] { return client.winsock_zustand() == sckConnected; }));
         ASSERT_FALSE(roh.erwarte(QStringLiteral("HIER_MEIN_NAME")).isEmpty());
     }
 

@@ -48,7 +48,8 @@ struct Platz {
     CapiMonitor isdn{client};
     Vermittlung* vst = nullptr;
     QStringList zeilen;  // the incoming-call list, newest first
-    QDateTime uhr{QDate(2026, 12, 15), QTime(9, 30, 5)};
+    QDateTime uhr{QDate(2026, 12, 15), QTime(9, 30, 5)};  // the wall clock
+    qint64 mono = 1000;  // the monotonic count, ms
 
     Platz()
     {
@@ -58,12 +59,21 @@ struct Platz {
         isdn.capi = std::move(v);
         isdn.zeige_zeile = [this](const QString& z) { zeilen.prepend(z); };
         client.zeitgeber().jetzt = [this] { return uhr; };
+        client.zeitgeber().monoton = [this] { return mono; };
     }
 
-    // The clock moves on; a step whose time has come runs.
+    // Time passes; a step whose time has come runs.
     void vergehen(int ms)
     {
         uhr = uhr.addMSecs(ms);
+        mono += ms;
+        emit client.zeitgeber().gestellt();
+    }
+
+    // Only the wall clock is set, back or on.
+    void wanduhr_stellen(int s)
+    {
+        uhr = uhr.addSecs(s);
         emit client.zeitgeber().gestellt();
     }
 
@@ -73,7 +83,7 @@ struct Platz {
     void im_waechter()
     {
         client.optionen().setze_capi_aktiv(1);
-        client.setze_capi_hole_nachricht([this](std::function<void()> fertig) { isdn.capi_hole_nachricht(std::move(fertig)); });
+        client.setze_telefon(&isdn);
     }
 
     // Registered, the LISTEN_REQ left out of what was sent.

@@ -185,7 +185,7 @@ TEST(Rueckruf, AnrufMitRueckrufBeantwortetDenAnrufErstDanach)
 }
 
 // The watchdog's run with a call to call back: the wait is a step of the
-// event loop, the run stays paused until it has gone out, and a modal window
+// event loop, the watchdog rests until it has gone out, and a modal window
 // opened meanwhile does not hold it back.
 TEST(Rueckruf, WartezeitIstEinSchrittDerEreignisschleife)
 {
@@ -201,8 +201,7 @@ TEST(Rueckruf, WartezeitIstEinSchrittDerEreignisschleife)
     p.client.pruefe_verbindung();
     EXPECT_EQ(p.letzte_zeile(), QStringLiteral("W\u00E4hle 089123400000\t MSN=4712"));
     EXPECT_TRUE(p.vst->gesendet.isEmpty());
-    EXPECT_TRUE(p.client.waechter_im_lauf());
-    EXPECT_TRUE(p.ui.capi_farben.isEmpty());
+    EXPECT_TRUE(p.isdn.rueckruf_wartet());
 
     // Its ticks poll nothing and look at no connection.
     p.vst->warteschlange.push_back(sim::nachricht(ID, 0x04, 0x82, 9, le32(0x0301) + le16(0x3490)));
@@ -227,13 +226,36 @@ TEST(Rueckruf, WartezeitIstEinSchrittDerEreignisschleife)
     EXPECT_EQ(anruf.msecsTo(p.vst->gesendet[0].zeit), 10000);
     EXPECT_EQ(hex(bei_offenem_fenster[1]), hex(alert_req(0x0301)));
     EXPECT_EQ(hex(bei_offenem_fenster[2]), hex(connect_resp(0x44, 0x0301)));
-    EXPECT_FALSE(p.client.waechter_im_lauf());
+    EXPECT_FALSE(p.isdn.rueckruf_wartet());
     EXPECT_EQ(p.ui.capi_farben, QList<int32_t>{FARBE_GRUEN});
 
     // The next run polls again.
     p.client.pruefe_verbindung();
     EXPECT_EQ(p.vst->abrufe, 2);
     EXPECT_EQ(p.letzte_zeile(), QStringLiteral("Rufbehandlung: Anrufer hat aufgelegt"));
+}
+
+// The wall clock set back or on while the call-back waits: it still goes out
+// ten seconds after the call, and the watchdog rests no longer than that.
+TEST(Rueckruf, WanduhrGestelltWaehrendDerWartezeit)
+{
+    for (const int sprung : {-60, 3600}) {
+        SCOPED_TRACE(sprung);
+        Platz p;
+        p.anmelden();
+        const qint64 anruf = p.mono;
+        p.isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
+        p.vergehen(3000);
+        p.wanduhr_stellen(sprung);
+        p.vergehen(6999);
+        EXPECT_TRUE(p.vst->gesendet.isEmpty());
+        EXPECT_TRUE(p.isdn.rueckruf_wartet());
+        p.vergehen(1);
+        ASSERT_EQ(p.vst->gesendet.size(), 1);
+        EXPECT_EQ(p.vst->gesendet[0].nachricht.mid(4, 2), bytes({0x02, 0x80}));
+        EXPECT_EQ(p.mono - anruf, 10000);
+        EXPECT_FALSE(p.isdn.rueckruf_wartet());
+    }
 }
 
 TEST(Rueckruf, EndeDesProgrammsVerwirftIhnVorDerFreigabe)
@@ -262,18 +284,18 @@ struct Klingeln : Platz {
         anmelden();
         isdn.waehle_rueckruf(QStringLiteral("0301234"), QStringLiteral("4713"), 10);
         vergehen(10000);
-        gewaehlt = uhr;
+        gewaehlt = mono;
         vst->gesendet.clear();
     }
     // One watchdog run s seconds after the call-back went out.
     void poll_nach(int s, const QByteArray& n = {})
     {
-        uhr = gewaehlt.addSecs(s);
+        mono = gewaehlt + s * 1000;
         if (!n.isEmpty())
             vst->warteschlange.push_back(n);
         isdn.capi_hole_nachricht();
     }
-    QDateTime gewaehlt;
+    qint64 gewaehlt = 0;
 };
 
 TEST(Rueckruf, KlingeltZwanzigSekundenUndWirdDannBeendet)
@@ -402,7 +424,7 @@ TEST(EndeZuEnde, ServerAntwortetWaehrendDerRueckrufWartet)
         ASSERT_TRUE(andere.erwarte(QStringLiteral("NEUER_STATUS")).endsWith(info));
     }
     EXPECT_TRUE(isdn_platz.vst->gesendet.isEmpty());
-    EXPECT_TRUE(isdn_platz.client.waechter_im_lauf());
+    EXPECT_TRUE(isdn_platz.isdn.rueckruf_wartet());
 
     isdn_platz.vergehen(10000);
     ASSERT_EQ(isdn_platz.vst->gesendet.size(), 3);

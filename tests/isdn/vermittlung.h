@@ -66,12 +66,14 @@ public:
     }
     uint32_t CAPI_PUT_MESSAGE(uint32_t ApplID, const QByteArray& n) override
     {
+        nach_freigabe += !freigegeben.isEmpty();
         gesendet.append({ApplID, n, uhr ? uhr() : QDateTime()});
         return gilt(ApplID) ? 0 : ILLEGALE_ID;
     }
     uint32_t CAPI_GET_MESSAGE(uint32_t ApplID, QByteArray& n) override
     {
         ++abrufe;
+        nach_freigabe += !freigegeben.isEmpty();
         if (!gilt(ApplID))
             return ILLEGALE_ID;
         if (warteschlange.empty())
@@ -99,6 +101,7 @@ public:
     QList<Gesendet> gesendet;
     QList<QDateTime> abgeholt_um;
     int abrufe = 0;
+    int nach_freigabe = 0;  // gets and puts after the first release
     std::function<QDateTime()> uhr;
 
 private:

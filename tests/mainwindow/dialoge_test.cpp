@@ -35,9 +35,9 @@ TEST_F(Dialoge, ErstlaufEndetMitDerGespeichertenAdresse)
         form2->cmd_save_server->click();
         form2->SonicClick2[4]->click();
     });
-    f->client.pruefe_verbindung();
+    ASSERT_TRUE(waechterlauf(*f));
     EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
-    f->client.pruefe_verbindung();
+    ASSERT_TRUE(waechterlauf(*f));
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
     EXPECT_EQ(lies_ini(ini::SERVER_IP), "127.0.0.1");
 }
@@ -73,7 +73,7 @@ TEST_F(Dialoge, ErstlaufVerlassenDannProgrammende)
     f->show();
     Zurueck zurueck;
     for (int lauf = 0; lauf < 3; ++lauf)
-        f->client.pruefe_verbindung();
+        ASSERT_TRUE(waechterlauf(*f));
     EXPECT_EQ(zurueck.geoeffnet, 1);
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
     EXPECT_NE(f->client.winsock_zustand(), sckConnected);
@@ -91,8 +91,8 @@ TEST_F(Dialoge, ErstlaufVerlassenAdresseUeberEinstellungen)
     auto f = neues_fenster();
     f->gemeinsam.g_port = u.port();
     Zurueck zurueck;
-    f->client.pruefe_verbindung();
-    f->client.pruefe_verbindung();
+    ASSERT_TRUE(waechterlauf(*f));
+    ASSERT_TRUE(waechterlauf(*f));
     ASSERT_EQ(zurueck.geoeffnet, 1);
     zurueck.vorher = [](Form2& form2) {
         form2.txt_server->setText(QStringLiteral("127.0.0.1"));
@@ -100,7 +100,7 @@ TEST_F(Dialoge, ErstlaufVerlassenAdresseUeberEinstellungen)
     };
     f->cmd_settings->click();
     EXPECT_EQ(zurueck.geoeffnet, 2);
-    f->client.pruefe_verbindung();
+    ASSERT_TRUE(waechterlauf(*f));
     EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
 }
@@ -115,7 +115,7 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
         form2->cmd_save_server->click();
         form2->close();
     });
-    f->client.pruefe_verbindung();
+    ASSERT_TRUE(waechterlauf(*f));
     EXPECT_TRUE(f->programm.lokaler_server_laeuft());
     EXPECT_EQ(f->client.optionen().server_ip(), "localhost");
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});

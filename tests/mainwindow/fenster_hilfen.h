@@ -91,7 +91,15 @@ inline void verbinde(Form1& f, uint16_t port, const QString& ip = QStringLiteral
     f.client.optionen().setze_server_ip(ip);
     f.gemeinsam.g_port = port;
     f.client.pruefe_verbindung();
-    ASSERT_EQ(f.client.winsock_zustand(), sckConnected);
+    ASSERT_TRUE(warte_bis([&] { return f.client.winsock_zustand() == sckConnected; }));
+}
+
+// A watchdog run, and the wait until what it started has ended: the first-run
+// prompt with its settings window, a connect attempt.
+inline bool waechterlauf(Form1& f)
+{
+    f.client.pruefe_verbindung();
+    return warte_bis([&] { return !f.client.verbindet(); });
 }
 
 // What the window sent since the last look: a probe sent after it arrives

@@ -174,6 +174,32 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Schmal, testing::Values(
                {"Falsches Passwort"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// After a refused repeated login the login box is back, in a window wide
+// enough for it, and the board's panels are gone; the refused password is typed anew.
+TEST_F(FensterTest, AnmeldungKommtZurueckInVollerBreite)
+{
+    auto f = neues_fenster();
+    zeige(*f, 1055, 742);
+    f->txt_login->setText(QStringLiteral("meier"));
+    f->txt_Passwort->setText(QStringLiteral("alt"));
+    f->cmd_anmelden->click();
+    f->client.verarbeite_antwort(NUTZER_SCHMAL);
+    pumpe_fuer(20);
+    ASSERT_EQ(aussenbreite_twips(*f), 4515);
+
+    f->client.verarbeite_antwort(QStringLiteral("LOGIN_STATUS\t2\t0\t0\t\t\t0\t0\t"));
+    f->login_zurueck();
+    pumpe_fuer(20);
+    EXPECT_EQ(f->width(), twips_zu_pixel(15825));
+    EXPECT_FALSE(f->frame_anmeldung->isHidden());
+    EXPECT_FALSE(f->cmd_anmelden->isHidden());
+    EXPECT_TRUE(f->frame_anmeldung->geometry().right() < f->width());
+    for (const QWidget* w : {(QWidget*)f->Frame1, (QWidget*)f->Frame2, (QWidget*)f->Frame3, (QWidget*)f->Frame4})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(f->txt_login->text(), QStringLiteral("meier"));
+    EXPECT_TRUE(f->txt_Passwort->text().isEmpty());
+}
+
 TEST_F(Fenster, MaximiertWirdNichtVerschmaelert)
 {
     f->showMaximized();

@@ -300,6 +300,7 @@ struct MitRueckruf : FensterTest {
         f = neues_fenster();
         ASSERT_NE(vst, nullptr);
         f->client.zeitgeber().jetzt = [this] { return uhr; };
+        f->client.zeitgeber().monoton = [this] { return mono; };
         platz_vom_server(f->client, 4, [](MitarbeiterDaten& m) { m.Telefon = QStringLiteral("0891234"); });
         brett_vom_server(f->client, std::span(f->client.brett()).first(5));
         MsnListe msn;
@@ -312,6 +313,7 @@ struct MitRueckruf : FensterTest {
     void vergehen(int s)
     {
         uhr = uhr.addSecs(s);
+        mono += s * 1000;
         emit f->client.zeitgeber().gestellt();
     }
     QStringList arten() const
@@ -324,6 +326,7 @@ struct MitRueckruf : FensterTest {
     Vermittlung* vst = nullptr;
     Programmlauf f;
     QDateTime uhr{QDate(2026, 12, 15), QTime(9, 30, 5)};
+    qint64 mono = 1000;
 };
 
 TEST_F(MitRueckruf, ProgrammendeWaehrendDerWartezeitWaehltNicht)
@@ -335,6 +338,23 @@ TEST_F(MitRueckruf, ProgrammendeWaehrendDerWartezeitWaehltNicht)
     vergehen(20);
     pumpe_fuer(20);
     EXPECT_TRUE(arten().isEmpty()) << arten().join(u' ').toStdString();
+}
+
+// "Programmende" while the watchdog's connect attempt is under way: after the
+// release nothing more is got from CAPI or put to it.
+TEST_F(MitRueckruf, ProgrammendeWaehrendDesVerbindensFragtCapiNichtMehr)
+{
+    vst->warteschlange.clear();
+    vst->warteschlange.push_back(sim::nachricht(7, 0x08, 0x82, 5, sim::le32(0x101) + sim::le16(0x0018)));
+    QTimer::singleShot(0, f.get(), [&] { f->cmd_ende->click(); });
+    f->client.pruefe_verbindung();
+    ASSERT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
+    f->client.pruefe_verbindung();
+    f->client.timer_tick();
+    vergehen(20);
+    pumpe_fuer(50);
+    EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
+    EXPECT_EQ(vst->nach_freigabe, 0);
 }
 
 // "Quittung durch Rückruf" switched off and saved counts at once, the settings window still open.
@@ -631,8 +651,8 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     b->gemeinsam.g_port = port;
     a->client.timer_tick();
     b->client.timer_tick();
-    ASSERT_EQ(a->client.winsock_zustand(), sckConnected);
-    ASSERT_EQ(b->client.winsock_zustand(), sckConnected);
+    ASSERT_TRUE(warte_bis([&] { return a->client.winsock_zustand() == sckConnected; }));
+    ASSERT_TRUE(warte_bis([&] { return b->client.winsock_zustand() == sckConnected; }));
     ASSERT_TRUE(warte_bis([&] { return !b->SonicClick1[19]->text().isEmpty(); }));
     EXPECT_EQ(b->SonicClick1[5]->text(), a->gemeinsam.status_liste[5].Name);
 

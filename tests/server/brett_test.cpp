@@ -288,6 +288,9 @@ TEST(Msn, AnAlleMitAbsenderUndGespeichert)
     EXPECT_EQ(antworten(*b), QStringList{anfrage});
     EXPECT_EQ(u.wert(QStringLiteral("SELECT group_concat(msn, ',') FROM (SELECT msn FROM tab_msn ORDER BY LNr)")),
               f.join(u','));
+    // A workstation that connects later is welcomed with them, whether or not
+    // a workstation of the server's own program took them over.
+    EXPECT_EQ(u.verbinde()->mit_wort(QStringLiteral("NEUE_MSN")).value(0), anfrage);
 
     u.neu_starten();
     EXPECT_EQ(u.verbinde()->mit_wort(QStringLiteral("NEUE_MSN")).value(0), anfrage);
