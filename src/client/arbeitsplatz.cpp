@@ -269,11 +269,10 @@ void Arbeitsplatz::verarbeite_antwort(const QString& payload)
 {
     const QStringList f = felder(payload.isEmpty() ? g_trenner : payload);
     const QString& wort = f[0];
+    // ALLE_MITARBEITER is taken from its bytes before they become text (empfange_daten).
     if (wort == wort::ALLE_CLIENTS)
         return;
-    if (wort == wort::ALLE_MITARBEITER)
-        uebernehme_mitarbeiter(nach_cp1252(payload));
-    else if (wort == wort::NEUE_FARBEN)
+    if (wort == wort::NEUE_FARBEN)
         uebernehme_farben(f);
     else if (wort == wort::NEUER_STATUS)
         uebernehme_status(f);

@@ -226,7 +226,7 @@ TEST_P(Antworten, WirkenAufKopienAnmeldungUndFenster)
         fall.vorher(s.a, s.ui);
     s.ui.aufrufe.clear();  // only what the messages below ask of the window
     for (const QString& n : fall.nachrichten)
-        s.a.verarbeite_antwort(n);
+        vom_server(s.a, n);
     QCoreApplication::processEvents();  // a message box opens once the handling is done
     EXPECT_EQ(s.ui.aufrufe, fall.aufrufe);
     if (fall.pruefe)

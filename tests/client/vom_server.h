@@ -4,6 +4,8 @@
 
 #include "client/arbeitsplatz.h"
 #include "common/nachrichten.h"
+#include "common/protokoll.h"
+#include "common/text.h"
 
 #include <functional>
 #include <span>
@@ -20,10 +22,16 @@ inline void login_vom_server(Arbeitsplatz& a, int16_t fremdsehen, int16_t einste
     a.verarbeite_antwort(baue_login_status(s));
 }
 
+// One message framed as it comes off the wire, into the workstation's reassembly.
+inline void vom_server(Arbeitsplatz& a, const QString& payload)
+{
+    a.empfange_daten(g_msg_anfang + nach_cp1252(payload) + g_msg_ende);
+}
+
 // ALLE_MITARBEITER: these places, from place 0 on.
 inline void brett_vom_server(Arbeitsplatz& a, std::span<const MitarbeiterDaten> plaetze)
 {
-    a.verarbeite_antwort(baue_alle_mitarbeiter(int16_t(plaetze.size() - 1), plaetze));
+    vom_server(a, baue_alle_mitarbeiter(int16_t(plaetze.size() - 1), plaetze));
 }
 
 // MITARBEITER_ÄNDERN: place k's data as the workstation holds them, changed by aendern.

@@ -167,7 +167,7 @@ TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
             brett[3].Anzeige = QStringLiteral("Schulz");
             QStringList felder = baue_alle_mitarbeiter(4, brett).split(u'\t');
             felder[2 + 12 * 4 + 4] = QStringLiteral("99999");
-            f->client.verarbeite_antwort(felder.join(u'\t'));
+            vom_server(f->client, felder.join(u'\t'));
             d->close();
         });
     f->copy_paste[3]->click();

@@ -190,7 +190,7 @@ protected:
         for (int k = 0; k <= 12; ++k)
             brett << (k == 0 ? platz("Meier", 3) : k == 1 ? platz("Vertrieb", 5, 1) : k == 12 ? platz("P12", 2)
                                                                                               : platz("", 6));
-        f->client.verarbeite_antwort(brett.join('\t'));
+        vom_server(f->client, brett.join('\t'));
     }
 
     QStringList bild() const
