@@ -33,12 +33,22 @@ void pumpe_fuer(int ms)
 void bei_naechstem_fenster(std::function<void(QDialog*)> handeln)
 {
     auto* uhr = new QTimer;
-    QObject::connect(uhr, &QTimer::timeout, uhr, [uhr, handeln = std::move(handeln)] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
+    auto* frist = new QDeadlineTimer(10000);
+    const auto aufhoeren = [uhr, frist] {
         uhr->stop();
         uhr->deleteLater();
+        delete frist;
+    };
+    QObject::connect(uhr, &QTimer::timeout, uhr, [uhr, frist, aufhoeren, handeln = std::move(handeln)] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) {
+            if (!frist->hasExpired())
+                return;
+            ADD_FAILURE() << "no modal window opened within 10 s";
+            aufhoeren();
+            return;
+        }
+        aufhoeren();
         handeln(d);
     });
     uhr->start(5);

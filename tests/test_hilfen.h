@@ -19,7 +19,7 @@ void pumpe_fuer(int ms);
 
 class QDialog;
 // Runs handeln on the next modal window as soon as it is open; the window
-// stays open unless handeln closes it.
+// stays open unless handeln closes it. No window within 10 s fails the test.
 void bei_naechstem_fenster(std::function<void(QDialog*)> handeln);
 
 // Waits for the next payload with keyword wort in liste, from position gelesen on.

@@ -3,6 +3,7 @@
 // server that shows what the window sends.
 #pragma once
 
+#include "client/gesendet.h"
 #include "client/arbeitsplatz.h"
 #include "client/aufzeichnung.h"
 #include "client/vom_server.h"
@@ -65,14 +66,7 @@ protected:
         ASSERT_FALSE(roh.erwarte(QStringLiteral("HIER_MEIN_NAME")).isEmpty());
     }
 
-    // What the workstation sent since the last look: a probe sent after it arrives last.
-    QStringList gesendet()
-    {
-        const qsizetype von = roh.gelesen;
-        client.Client_SendMessage(QStringLiteral("PROBE"));
-        EXPECT_FALSE(roh.erwarte(QStringLiteral("PROBE")).isEmpty());
-        return roh.empfangen.mid(von, roh.gelesen - von - 1);
-    }
+    QStringList gesendet() { return ::gesendet(client, roh); }
 
     // The board from the server: these places.
     void setze_plaetze(const QStringList& namen)

@@ -1,5 +1,6 @@
 // The telephone status: which calls set which status, the call-back's request,
 // and a call that reaches a second workstation through a real server.
+#include "client/gesendet.h"
 #include "client/vom_server.h"
 #include "common/farbe.h"
 #include "common/nachrichten.h"
@@ -23,14 +24,7 @@ struct AmServer : Platz {
         EXPECT_FALSE(roh.erwarte(QStringLiteral("HIER_MEIN_NAME")).isEmpty());
     }
 
-    // What was sent since the last look: a probe sent after it arrives last.
-    QStringList gesendet()
-    {
-        const qsizetype von = roh.gelesen;
-        client.Client_SendMessage(QStringLiteral("PROBE"));
-        EXPECT_FALSE(roh.erwarte(QStringLiteral("PROBE")).isEmpty());
-        return roh.empfangen.mid(von, roh.gelesen - von - 1);
-    }
+    QStringList gesendet() { return ::gesendet(client, roh); }
 };
 
 // What the server sent: places 12 and 57 share a number, place 80 lies beyond

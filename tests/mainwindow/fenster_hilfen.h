@@ -2,6 +2,7 @@
 // recorded message boxes and a bare server that shows what the window sends.
 #pragma once
 
+#include "client/gesendet.h"
 #include "client/ini_datei.h"
 #include "client/vom_server.h"
 #include "common/nachrichten.h"
@@ -102,15 +103,8 @@ inline bool waechterlauf(Form1& f)
     return warte_bis([&] { return !f.client.verbindet(); });
 }
 
-// What the window sent since the last look: a probe sent after it arrives
-// last, so everything before it has arrived too.
-inline QStringList gesendet(Form1& f, RohServer& roh)
-{
-    const qsizetype von = roh.gelesen;
-    f.client.Client_SendMessage(QStringLiteral("PROBE"));
-    EXPECT_FALSE(roh.erwarte(QStringLiteral("PROBE")).isEmpty());
-    return roh.empfangen.mid(von, roh.gelesen - von - 1);
-}
+// What the window sent since the last look.
+inline QStringList gesendet(Form1& f, RohServer& roh) { return gesendet(f.client, roh); }
 
 // A click of the mouse on an entry of a list, as a person makes it.
 inline void klicke_eintrag(QListWidget* liste, int zeile)
