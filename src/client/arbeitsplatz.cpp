@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/zahl.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <malloc.h>
 #include <optional>
@@ -232,6 +233,37 @@ void Arbeitsplatz::speichere_farben(const StatusListe& liste)
     ui.zeige_statusliste();
     Client_SendMessage(baue_neue_farben(liste));
 }
+
+void Arbeitsplatz::sende_status(int32_t platz, int32_t status, const QString& info)
+{
+    // The date and the time in the system's formats; the server keeps its own time.
+    const QDateTime jetzt = uhr.jetzt();
+    const QLocale ort;
+    const QString zeit = ort.toString(jetzt.date(), QLocale::ShortFormat) + u' ' + ort.toString(jetzt.time(), QLocale::LongFormat);
+    Client_SendMessage(baue_status_neu(platz, status, zeit, info));
+}
+
+void Arbeitsplatz::sende_info(int32_t platz, const QString& info) { Client_SendMessage(baue_info_neu(platz, info)); }
+void Arbeitsplatz::tausche(int32_t von, int32_t nach) { Client_SendMessage(baue_tauschen(von, nach)); }
+
+void Arbeitsplatz::hole_verlauf(int32_t platz, const QString& monat)
+{
+    Client_SendMessage(baue_hole_verlauf(platz, monat));
+}
+
+void Arbeitsplatz::aendere_platz(int32_t platz, const MitarbeiterDaten& m)
+{
+    Client_SendMessage(baue_mitarbeiter_aendern(platz, m));
+}
+
+void Arbeitsplatz::neues_passwort(const QString& neu) { Client_SendMessage(baue_pw_neu(g_benutzer_nr, neu)); }
+
+void Arbeitsplatz::neues_admin_passwort(const QString& alt, const QString& neu)
+{
+    Client_SendMessage(baue_neues_passwort(alt, neu));
+}
+
+void Arbeitsplatz::speichere_msn(const MsnListe& liste) { Client_SendMessage(baue_neue_msn(liste)); }
 
 void Arbeitsplatz::empfange_daten(const QByteArray& daten)
 {

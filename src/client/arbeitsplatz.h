@@ -50,8 +50,6 @@ public:
     // Starts a connect and returns: the connection's first messages go out when
     // it stands; the attempt ends then, on an error or at its deadline.
     void verbinde_server();
-    // Queues the message and returns; without a connection it is dropped.
-    void Client_SendMessage(const QString& msg);
     void empfange_daten(const QByteArray& daten);
     void verarbeite_antwort(const QString& payload);
     int16_t winsock_zustand() const;
@@ -64,6 +62,19 @@ public:
     // The statuses as the settings window saved them: into the shared table and
     // onto the window, then to the server.
     void speichere_farben(const StatusListe& liste);
+
+    // The requests of the windows. Each is queued and returns at once; without
+    // a connection it is dropped.
+    // A place's status with the workstation's date and time of now.
+    void sende_status(int32_t platz, int32_t status, const QString& info);
+    void sende_info(int32_t platz, const QString& info);
+    void tausche(int32_t von, int32_t nach);
+    void hole_verlauf(int32_t platz, const QString& monat);
+    void aendere_platz(int32_t platz, const MitarbeiterDaten& m);
+    // The logged-in user's own password.
+    void neues_passwort(const QString& neu);
+    void neues_admin_passwort(const QString& alt, const QString& neu);
+    void speichere_msn(const MsnListe& liste);
     // The ISDN part the watchdog polls; none while there is none.
     void setze_telefon(Telefonabfrage* t) { telefon = t; }
 
@@ -130,6 +141,8 @@ private:
     QString g_eigene_notiz;
     QString g_eigenes_login;
 
+    // Queues the message and returns; without a connection it is dropped.
+    void Client_SendMessage(const QString& msg);
     void verbunden();
     void verbinden_vorbei();
     void frage_nach_server();

@@ -1,6 +1,5 @@
 #include "dialogs/einstellungen.h"
 
-#include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
 #include "dialogs/eingabe.h"
@@ -282,7 +281,7 @@ void Form2::cmd_save_handy_Click()
     MsnListe msn;
     for (int i = 0; i < ANZ_MSN; ++i)
         msn[i] = txt_msn[i]->text();
-    client.Client_SendMessage(baue_neue_msn(msn));
+    client.speichere_msn(msn);
     const auto an = [this](int k) { return int16_t(Check1[k]->isChecked() ? 1 : 0); };
     client.optionen().speichere_isdn(an(0), an(1), an(2));
 }
@@ -313,6 +312,6 @@ void Form2::cmd_save_admin_PW_Click()
         meldungen.zeige(QStringLiteral("Die Passw\u00F6rter stimmen nicht \u00FCberein"));
         return;
     }
-    client.Client_SendMessage(baue_neues_passwort(txt_pw_alt->text(), txt_pw_neu[1]->text()));
+    client.neues_admin_passwort(txt_pw_alt->text(), txt_pw_neu[1]->text());
     close();
 }

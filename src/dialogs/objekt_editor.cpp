@@ -1,6 +1,5 @@
 #include "dialogs/objekt_editor.h"
 
-#include "common/nachrichten.h"
 #include "dialogs/eingabe.h"
 #include "dialogs/fenster.h"
 #include "widgets/farben.h"
@@ -115,7 +114,7 @@ void Form4::cmd_save_mitarbeiter_Click()
     m.darf_fremdsehen = flagge(check_darf[0]);
     m.darf_einstellen = flagge(check_darf[1]);
     m.ist_label = flagge(check_ist_label);
-    client.Client_SendMessage(baue_mitarbeiter_aendern(g_auswahl, m));
+    client.aendere_platz(g_auswahl, m);
     close();
 }
 

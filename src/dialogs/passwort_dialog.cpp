@@ -1,6 +1,5 @@
 #include "dialogs/passwort_dialog.h"
 
-#include "common/nachrichten.h"
 #include "dialogs/eingabe.h"
 #include "dialogs/fenster.h"
 #include "widgets/farben.h"
@@ -57,7 +56,7 @@ void Form5::cmd_save_mitarbeiter_Click()
         meldungen.zeige(QStringLiteral("Passw\u00F6rter stimmen nicht \u00FCberein"));
         return;
     }
-    client.Client_SendMessage(baue_pw_neu(client.benutzer_nr(), txt_pw_neu[1]->text()));
+    client.neues_passwort(txt_pw_neu[1]->text());
     close();
 }
 

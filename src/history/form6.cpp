@@ -129,7 +129,7 @@ void Form6::Form_Load()
     schedule_einrichten();
     if (g_auswahl >= 0 && g_auswahl < List1->count())
         List1->setCurrentRow(g_auswahl);
-    client.Client_SendMessage(baue_hole_verlauf(g_auswahl, gewaehlter_text(List2)));
+    client.hole_verlauf(g_auswahl, gewaehlter_text(List2));
 }
 
 void Form6::fuelle_objektliste()
@@ -200,7 +200,7 @@ void Form6::cmd_start_Click()
         meldungen.zeige(QStringLiteral("Erst eine Person w\u00E4hlen"));
         return;
     }
-    client.Client_SendMessage(baue_hole_verlauf(platz, gewaehlter_text(List2)));
+    client.hole_verlauf(platz, gewaehlter_text(List2));
 }
 
 void Form6::cmd_print_Click()

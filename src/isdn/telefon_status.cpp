@@ -1,11 +1,10 @@
 // The telephone status: the caller's place and the called MSN give the status,
 // sent like the status buttons send it, with the optional call-back.
 #include "client/arbeitsplatz.h"
-#include "common/nachrichten.h"
+#include "common/protokoll.h"
 #include "common/text.h"
 #include "isdn/capi_monitor.h"
 
-#include <QLocale>
 #include <algorithm>
 
 void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString& gerufen, std::function<void()> danach)
@@ -36,11 +35,7 @@ void CapiMonitor::setze_status_per_telefon(const QString& anrufer, const QString
         danach();
         return;
     }
-    const QDateTime zeitpunkt = client.zeitgeber().jetzt();
-    const QLocale ort;
-    const QString zeit = ort.toString(zeitpunkt.date(), QLocale::ShortFormat) + u' '
-                         + ort.toString(zeitpunkt.time(), QLocale::LongFormat);
-    client.Client_SendMessage(baue_status_neu(platz, status, zeit, QStringLiteral("per Telefon")));
+    client.sende_status(platz, status, QStringLiteral("per Telefon"));
     // The option as it stands now: the settings window changes it at "Speichern".
     if (client.optionen().capi_rueckruf() == 1)
         waehle_rueckruf(rueckruf, msn, 10, std::move(danach));

@@ -2,7 +2,6 @@
 // moves, and the page and geometry choices.
 #include "mainwindow/main_window.h"
 
-#include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "dialogs/objekt_editor.h"
 #include "dialogs/passwort_dialog.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <cmath>
 
@@ -133,8 +131,7 @@ void Form1::tauschen()
         meldungen.zeige(QStringLiteral("Tauschen nicht m\u00F6glich: Dieses Objekt ist schon belegt."), MeldungsSymbol::stopp);
         return;
     }
-    client.Client_SendMessage(
-        baue_tauschen(g_kopie_von, g_kopie_nach));
+    client.tausche(g_kopie_von, g_kopie_nach);
     g_kopie_von = -1;
     g_kopie_nach = -1;
 }
@@ -146,16 +143,13 @@ void Form1::SonicClick1_Click(int k)
         return;
     }
     frame_status->hide();
-    const QDateTime jetzt = client.zeitgeber().jetzt();
-    const QLocale ort;
-    const QString zeit = ort.toString(jetzt.date(), QLocale::ShortFormat) + u' ' + ort.toString(jetzt.time(), QLocale::LongFormat);
-    client.Client_SendMessage(baue_status_neu(g_auswahl, k, zeit, txt_info->text()));
+    client.sende_status(g_auswahl, k, txt_info->text());
 }
 
 void Form1::cmd_info_Click()
 {
     frame_status->hide();
-    client.Client_SendMessage(baue_info_neu(g_auswahl, txt_info->text()));
+    client.sende_info(g_auswahl, txt_info->text());
     txt_info->clear();
 }
 

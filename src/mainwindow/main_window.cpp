@@ -2,7 +2,6 @@
 
 #include "mainwindow/brett_grid.h"
 #include "mainwindow/programm.h"
-#include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "dialogs/eingabe.h"
 #include "dialogs/einstellungen.h"

@@ -1,6 +1,5 @@
 #include "mainwindow/programm.h"
 
-#include "common/nachrichten.h"
 #include "widgets/sev_grid.h"
 
 Programm::Programm(const QString& programm_ordner)

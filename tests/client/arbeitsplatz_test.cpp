@@ -674,7 +674,7 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
     EXPECT_FALSE(s->verbunden());
     EXPECT_EQ(s->ui.server_farben.last(), FARBE_ROT);
     // A request while the indicator is red reaches nobody, not even after the reconnection.
-    s->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"4", "3", zeit_text(QDateTime::currentDateTime()), "weg"}));
+    s->a.sende_status(4, 3, QStringLiteral("weg"));
     ASSERT_TRUE(s->versuche());
     EXPECT_FALSE(s->verbunden());
 
@@ -737,10 +737,10 @@ TEST_P(Wiederholung, NeueVerbindungWiederholtDieAnmeldung)
 
     s->verbinde();
     // Messages keep their order: whatever came before the marker was all there was.
-    s->a.Client_SendMessage(QStringLiteral("MARKE"));
+    s->a.sende_info(0, QStringLiteral("Marke"));
     ASSERT_TRUE(r.warte_auf(2 + fall.erwartet.size()));
     const QString name = QStringLiteral("HIER_MEIN_NAME\t") + s->a.winsock().localAddress().toString() + g_trenner;
-    EXPECT_EQ(r.empfangen, QStringList{name} + fall.erwartet + QStringList{QStringLiteral("MARKE")});
+    EXPECT_EQ(r.empfangen, QStringList{name} + fall.erwartet + QStringList{QStringLiteral("INFO_NEU\t0\tMarke")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Anmeldungen, Wiederholung, testing::Values(
@@ -779,7 +779,7 @@ TEST(Verbindung, FensterWaehrendDesVerbindensHaeltNichtsAuf)
         angemeldet_bei_offenem_fenster = warte_bis([&] { return u.server->sitzung(1).login_nr == 0; });
         const int abrufe = telefon.abrufe;
         abfrage_bei_offenem_fenster = warte_bis([&] { return telefon.abrufe > abrufe; }, 1500);
-        s->a.Client_SendMessage(baue_neue_msn(msn));
+        s->a.speichere_msn(msn);
         d->close();
     });
     QTimer::singleShot(0, [&] { s->a.pruefe_verbindung(); });
@@ -854,8 +854,8 @@ TEST(Verbindung, GeaendertesPasswortWirdWiederholt)
     warte_auf_namen(u, 2);
     admin->anmelden({}, {}, true);
     anna->anmelden(QStringLiteral("anna"), QStringLiteral("pw"));
-    admin->a.Client_SendMessage(baue_neues_passwort({}, QStringLiteral("Neu")));
-    anna->a.Client_SendMessage(baue_pw_neu(anna->a.benutzer_nr(), QStringLiteral("neu")));
+    admin->a.neues_admin_passwort({}, QStringLiteral("Neu"));
+    anna->a.neues_passwort(QStringLiteral("neu"));
     ASSERT_TRUE(warte_bis([&] { return admin->a.passwort() == QStringLiteral("Neu"); }));
     ASSERT_TRUE(warte_bis([&] { return anna->a.passwort() == QStringLiteral("neu"); }));
 
@@ -1098,11 +1098,12 @@ protected:
 TEST_F(Senden, LangeAnfragenKommenGanzAn)
 {
     QStringList gesendet;
+    const QString kopf = QStringLiteral("INFO_NEU\t0\t");
     for (qsizetype laenge : {32000, 32001, 64000}) {
         // One byte per character on the wire, the umlaut included.
-        const QString payload = QStringLiteral("LANG\t") + QString(laenge - 5, QChar(0xC4));
-        gesendet.append(payload);
-        s->a.Client_SendMessage(payload);
+        const QString info(laenge - kopf.size(), QChar(0xC4));
+        gesendet.append(kopf + info);
+        s->a.sende_info(0, info);
     }
     ASSERT_TRUE(r.warte_auf(3));
     EXPECT_EQ(r.empfangen, gesendet);
@@ -1113,13 +1114,13 @@ TEST_F(Senden, LangeAnfragenKommenGanzAn)
 // loop of a modal box too, and reach the server whole and in order once it reads.
 TEST_F(Senden, KehrtSofortZurueckUndHaeltDieReihenfolge)
 {
-    const QString lang = QStringLiteral("LANG\t") + QString(8'000'000, QChar('a'));
+    const QString lang(8'000'000, QChar('a'));
     QObject::disconnect(r.verbindung, &QTcpSocket::readyRead, nullptr, nullptr);
     bool liest = false;
     bool zurueck_bevor_gelesen = false;
     bei_naechstem_fenster([&](QDialog* d) {
-        s->a.Client_SendMessage(lang);
-        s->a.Client_SendMessage(QStringLiteral("KURZ"));
+        s->a.sende_info(0, lang);
+        s->a.sende_info(0, QStringLiteral("kurz"));
         zurueck_bevor_gelesen = !liest;
         d->close();
     });
@@ -1137,7 +1138,7 @@ TEST_F(Senden, KehrtSofortZurueckUndHaeltDieReihenfolge)
     box.exec();
     EXPECT_TRUE(zurueck_bevor_gelesen);
     ASSERT_TRUE(warte_bis([&] { return r.empfangen.size() >= 2; }, 10000));
-    EXPECT_EQ(r.empfangen, (QStringList{lang, QStringLiteral("KURZ")}));
+    EXPECT_EQ(r.empfangen, (QStringList{QStringLiteral("INFO_NEU\t0\t") + lang, QStringLiteral("INFO_NEU\t0\tkurz")}));
 }
 
 TEST_F(Senden, VerloreneVerbindungBeendetDasWarten)
@@ -1146,7 +1147,7 @@ TEST_F(Senden, VerloreneVerbindungBeendetDasWarten)
     QObject::disconnect(r.verbindung, &QTcpSocket::readyRead, nullptr, nullptr);
     r.verbindung->setReadBufferSize(1);
     QTimer::singleShot(200, [&] { r.trenne(); });
-    s->a.Client_SendMessage(QString(20'000'000, QChar('x')));
+    s->a.sende_info(0, QString(20'000'000, QChar('x')));
     EXPECT_TRUE(warte_bis([&] { return !s->verbunden(); }));
 }
 
@@ -1167,8 +1168,15 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
     ASSERT_EQ(admin->a.darf_einstellen(), 1);
 
     // The administrator gives place 3 to Anna, who may see the board; every workstation gets her data.
-    admin->a.Client_SendMessage(
-        QStringLiteral("MITARBEITER_\u00C4NDERN\t3\tBerg\tAnna\tanna\tAnna B.\t0815\tVertrieb\t1\t0\t0"));
+    MitarbeiterDaten anna_daten;
+    anna_daten.Nachname = QStringLiteral("Berg");
+    anna_daten.Vorname = QStringLiteral("Anna");
+    anna_daten.Login = QStringLiteral("anna");
+    anna_daten.Anzeige = QStringLiteral("Anna B.");
+    anna_daten.Telefon = QStringLiteral("0815");
+    anna_daten.Funktion = QStringLiteral("Vertrieb");
+    anna_daten.darf_fremdsehen = 1;
+    admin->a.aendere_platz(3, anna_daten);
     ASSERT_TRUE(warte_bis([&] {
         return anna->a.brett()[3].Anzeige == QStringLiteral("Anna B.")
             && admin->a.brett()[3].Anzeige == QStringLiteral("Anna B.");
@@ -1181,14 +1189,13 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
     EXPECT_EQ(anna->a.eigenes_login(), QStringLiteral("anna"));
     EXPECT_EQ(anna->a.anzahl_mitarbeiter(), 4);
 
-    const QString zeit = zeit_text(QDateTime::currentDateTime());
-    anna->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "5", zeit, "im Haus"}));
+    anna->a.sende_status(3, 5, QStringLiteral("im Haus"));
     ASSERT_TRUE(warte_bis([&] { return admin->a.brett()[3].Status == 5; }));
     EXPECT_EQ(admin->a.brett()[3].Notiz, QStringLiteral("im Haus"));
     EXPECT_EQ(admin->a.brett()[3].Zeit, u.server->brett()[3].Zeit);
     EXPECT_EQ(admin->ui.anzahl(QStringLiteral("zeichne_zelle 3")), 1);
 
-    admin->a.Client_SendMessage(nachricht(QStringLiteral("STATUS_NEU"), {"3", "2", zeit, "Termin"}));
+    admin->a.sende_status(3, 2, QStringLiteral("Termin"));
     ASSERT_TRUE(warte_bis([&] { return anna->a.brett()[3].Status == 2; }));
     EXPECT_EQ(anna->a.brett()[3].Notiz, QStringLiteral("Termin"));
     EXPECT_EQ(anna->ui.aufrufe.last(), QStringLiteral("eigener_status Anna B.|%1|%2|Termin")

@@ -1,5 +1,6 @@
 // The object editor: loading a place, the request it sends, cancelling, and a
 // place edited here on another workstation's board.
+#include "client/gesendet.h"
 #include "dialog_hilfen.h"
 #include "dialogs/objekt_editor.h"
 #include "server/server_umgebung.h"
@@ -172,9 +173,7 @@ TEST_F(Editor, AbbruchSchicktNichts)
     f->cmd_abbruch->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(p.a.brett()[0].Nachname.isEmpty());
-    p.a.Client_SendMessage(QStringLiteral("PROBE"));
-    roh.erwarte(QStringLiteral("PROBE"));
-    EXPECT_EQ(roh.empfangen.size(), 2);  // HIER_MEIN_NAME and the probe
+    EXPECT_EQ(gesendet(p.a, roh).filter(QStringLiteral("MITARBEITER_")), QStringList{});
 }
 
 TEST(EditorAmServer, GeaenderterPlatzErscheintAufDemAnderenBrett)

@@ -1,4 +1,5 @@
 // The own-password dialog: its checks, the request, and the new password at the next login.
+#include "client/gesendet.h"
 #include "dialog_hilfen.h"
 #include "dialogs/passwort_dialog.h"
 #include "server/crypt_text.h"
@@ -44,9 +45,7 @@ TEST_P(Passwort, PrueftAltesUndNeuesMitGrossUndKlein)
     f.cmd_save_mitarbeiter->click();
     EXPECT_EQ(boxen.texte(), fall.meldungen);
     EXPECT_EQ(f.isVisible(), fall.gesendet.isEmpty());
-    p.a.Client_SendMessage(QStringLiteral("PROBE"));
-    roh.erwarte(QStringLiteral("PROBE"));
-    const QStringList pw = roh.empfangen.filter(QRegularExpression(QStringLiteral("^PW_NEU")));
+    const QStringList pw = gesendet(p.a, roh).filter(QRegularExpression(QStringLiteral("^PW_NEU")));
     EXPECT_EQ(pw, fall.gesendet.isEmpty() ? QStringList{} : QStringList{fall.gesendet});
     // The remembered password changes only with the server's answer.
     EXPECT_EQ(p.a.passwort(), "Alt");

@@ -352,8 +352,18 @@ TEST(EndeZuEnde, AnrufSetztDenStatusAufEinemAnderenArbeitsplatz)
 
     // The administrator at the other workstation stores a number with place 5 and the MSNs.
     als_admin_am_server(andere, u.port());
-    andere.client.Client_SendMessage(QStringLiteral("MITARBEITER_\u00C4NDERN\t5\tMeier\tAnna\tanna\tAnna M.\t0301234567\tVertrieb\t0\t0\t0"));
-    andere.client.Client_SendMessage(QStringLiteral("NEUE_MSN\t4710\t4711\t4712\t4713\t4714\t4715\t4716\t4717\t4718\t4719"));
+    MitarbeiterDaten anna;
+    anna.Nachname = QStringLiteral("Meier");
+    anna.Vorname = QStringLiteral("Anna");
+    anna.Login = QStringLiteral("anna");
+    anna.Anzeige = QStringLiteral("Anna M.");
+    anna.Telefon = QStringLiteral("0301234567");
+    anna.Funktion = QStringLiteral("Vertrieb");
+    andere.client.aendere_platz(5, anna);
+    MsnListe msn;
+    for (int i = 0; i < ANZ_MSN; ++i)
+        msn[i] = QString::number(4710 + i);
+    andere.client.speichere_msn(msn);
     ASSERT_TRUE(warte_bis([&] { return isdn_platz.gemeinsam.msn_liste[3] == QStringLiteral("4713"); }));
     ASSERT_TRUE(warte_bis([&] { return andere.client.brett()[5].Telefon == QStringLiteral("0301234567"); }));
 
