@@ -1,7 +1,7 @@
 #include "dialogs/objekt_editor.h"
 
 #include "common/nachrichten.h"
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "dialogs/fenster.h"
 #include "widgets/farben.h"
 

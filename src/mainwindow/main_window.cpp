@@ -4,7 +4,7 @@
 #include "mainwindow/programm.h"
 #include "common/nachrichten.h"
 #include "common/zahl.h"
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "dialogs/einstellungen.h"
 #include "history/form6.h"
 #include "widgets/sev_grid.h"

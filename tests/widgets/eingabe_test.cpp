@@ -1,5 +1,5 @@
 // The fields whose texts become fields of a request, and the address field.
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "test_hilfen.h"
 
 #include <QApplication>

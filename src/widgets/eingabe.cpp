@@ -1,4 +1,4 @@
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 
 #include "common/text.h"
 #include "widgets/farben.h"
