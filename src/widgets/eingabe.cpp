@@ -1,5 +1,6 @@
 #include "widgets/eingabe.h"
 
+#include "common/protokoll.h"
 #include "common/text.h"
 #include "widgets/farben.h"
 
@@ -9,11 +10,12 @@
 
 namespace {
 
-// Whether a request field can carry the character as it is.
+// Whether a request field can carry the character as it is: what the message
+// builders would drop, a line break and what Windows-1252 cannot hold are refused.
 bool ist_sendbar(QChar c)
 {
     const char16_t u = c.unicode();
-    return u != u'\t' && u != u'\r' && u != u'\n' && (u < 2 || u > 5) && ist_cp1252(c);
+    return !ist_trenner_oder_marke(u) && u != u'\r' && u != u'\n' && ist_cp1252(c);
 }
 
 // What the person puts into a protocol field: first the characters a request
