@@ -1,6 +1,7 @@
 // Tablomat: the presence and status board. Nothing here but start-up.
 #include "mainwindow/programm.h"
 #include "widgets/schrift.h"
+#include "widgets/sprache.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tablomat"));
     QApplication::setFont(programmschrift());
+    lade_qt_deutsch();
     QCommandLineParser optionen;
     optionen.addHelpOption();
     const QCommandLineOption ordner(QStringLiteral("folder"), QStringLiteral("program folder (server.ini, Mitarbeiter.db, Verlauf/)"),

@@ -106,19 +106,22 @@ struct Ziffern {
     explicit Ziffern(int16_t wert) : n(std::to_chars(z, z + sizeof z, wert).ptr - z) {}
 };
 
-// Adds up the length of the fields, each with its TAB.
+bool ist_feldzeichen(QChar c) { return !ist_trenner_oder_marke(c.unicode()); }
+
+// Adds up the length of the fields, each with its TAB; a text counts without
+// what als_feld drops.
 struct Laenge {
     qsizetype& n;
-    bool operator()(QStringView t) const { n += t.size() + 1; return true; }
+    bool operator()(QStringView t) const { n += std::count_if(t.begin(), t.end(), ist_feldzeichen) + 1; return true; }
     bool operator()(int16_t zahl) const { n += Ziffern(zahl).n + 1; return true; }
 };
 
-// Writes the fields, each followed by a TAB.
+// Writes the fields, each followed by a TAB; a text as als_feld.
 struct Schreiber {
     QChar*& p;
     bool operator()(QStringView t) const
     {
-        p = std::copy(t.begin(), t.end(), p);
+        p = std::copy_if(t.begin(), t.end(), p, ist_feldzeichen);
         *p++ = QChar(9);
         return true;
     }
@@ -294,7 +297,7 @@ QString baue_user(const QList<UserZeile>& zeilen)
 {
     QString text = wort::USER.toString();
     for (const UserZeile& z : zeilen)
-        text += g_trenner + z.benutzer + QStringLiteral(" - ") + z.zusatz;
+        text += g_trenner + als_feld(z.benutzer + QStringLiteral(" - ") + z.zusatz);
     return text;
 }
 
@@ -387,7 +390,7 @@ QString baue_hier_verlauf(const QList<VerlaufPaar>& paare)
 {
     QString text = wort::HIER_VERLAUF.toString() + g_trenner;
     for (const VerlaufPaar& p : paare)
-        text += p.zeitpunkt + g_trenner + p.status + g_trenner;
+        text += als_feld(p.zeitpunkt) + g_trenner + als_feld(p.status) + g_trenner;
     return text;
 }
 

@@ -56,9 +56,22 @@ bool hat_wort(QByteArrayView payload, QStringView wort)
     return aus_cp1252(tab < 0 ? payload : payload.first(tab)) == wort;
 }
 
+QString als_feld(const QString& text)
+{
+    const auto fremd = [](QChar c) { return ist_trenner_oder_marke(c.unicode()); };
+    if (std::none_of(text.cbegin(), text.cend(), fremd))
+        return text;
+    QString sauber = text;
+    sauber.removeIf(fremd);
+    return sauber;
+}
+
 QString nachricht(QStringView wort, const QStringList& f)
 {
-    return f.isEmpty() ? wort.toString() : wort.toString() + g_trenner + f.join(g_trenner);
+    QString text = wort.toString();
+    for (const QString& feld : f)
+        text += g_trenner + als_feld(feld);
+    return text;
 }
 
 std::optional<QByteArray> nimm_stueck(QByteArray& puffer, const QByteArray& chunk)

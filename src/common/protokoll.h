@@ -35,5 +35,11 @@ inline QString schluesselwort(const QString& payload) { return payload.section(Q
 // Whether the keyword of a payload still in bytes, the text before its first TAB, is wort.
 bool hat_wort(QByteArrayView payload, QStringView wort);
 
-// A payload from keyword and fields, TAB between them.
+// Whether a character would split or frame a message: the field separator TAB
+// or one of the marker characters (codes 2 to 5).
+constexpr bool ist_trenner_oder_marke(char16_t u) { return u == u'\t' || (u >= 2 && u <= 5); }
+// A free text as one field: without what would make it more fields or more messages.
+QString als_feld(const QString& text);
+
+// A payload from keyword and fields, TAB between them; each field as als_feld.
 QString nachricht(QStringView wort, const QStringList& f);

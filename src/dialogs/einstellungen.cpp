@@ -2,7 +2,7 @@
 
 #include "common/text.h"
 #include "common/zahl.h"
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "widgets/farbdialog.h"
 #include "widgets/farben.h"
 #include "widgets/meldung.h"

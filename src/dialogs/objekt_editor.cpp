@@ -1,6 +1,6 @@
 #include "dialogs/objekt_editor.h"
 
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "dialogs/fenster.h"
 #include "widgets/farben.h"
 

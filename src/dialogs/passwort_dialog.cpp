@@ -1,6 +1,6 @@
 #include "dialogs/passwort_dialog.h"
 
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "dialogs/fenster.h"
 #include "widgets/farben.h"
 #include "widgets/meldung.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/brett_grid.h"
 #include "mainwindow/programm.h"
 #include "common/zahl.h"
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "dialogs/einstellungen.h"
 #include "history/form6.h"
 #include "widgets/sev_grid.h"
@@ -243,7 +243,7 @@ void Form1::baue_anmeldung()
     sevLabel6 = neues_label(frame_anmeldung, QStringLiteral("sevLabel6"), QStringLiteral("als Administrator"), 2640, 1200, 1935, 255);
     sevLabel6->installEventFilter(this);
     sevLabel4[0] = neues_label(frame_anmeldung, QStringLiteral("sevLabel4_0"), QStringLiteral("Login:"), 1320, 1680, 1215, 375);
-    txt_login = neu<QLineEdit>(frame_anmeldung, QStringLiteral("txt_login"), 2280, 1800, 1575, 285);
+    txt_login = neues_protokollfeld(frame_anmeldung, QStringLiteral("txt_login"), 2280, 1800, 1575, 285);
     sevLabel4[1] = neues_label(frame_anmeldung, QStringLiteral("sevLabel4_1"), QStringLiteral("Passwort:"), 960, 2280, 1215, 375);
     txt_Passwort = neues_passwortfeld(frame_anmeldung, QStringLiteral("txt_Passwort"), 2280, 2400, 1575, 285);
     cmd_anmelden = neuer_knopf(frame_anmeldung, QStringLiteral("cmd_anmelden"), QStringLiteral("anmelden"), 2280, 3480, 1575, 495);
@@ -264,8 +264,7 @@ void Form1::baue_zellenmenue()
     label_info = neues_label(frame_status, QStringLiteral("label_info"), {}, 480, 40, 2535, 255);
     label_info->setAlignment(Qt::AlignCenter);
     neues_label(frame_status, QStringLiteral("label_infotext"), QStringLiteral("Infotext:"), 120, 420, 1215, 255);
-    txt_info = neu<QLineEdit>(frame_status, QStringLiteral("txt_info"), 120, 640, 2655, 285);
-    txt_info->setMaxLength(255);
+    txt_info = neues_protokollfeld(frame_status, QStringLiteral("txt_info"), 120, 640, 2655, 285, 255);
     cmd_info = neuer_knopf(frame_status, QStringLiteral("cmd_info"), QStringLiteral("OK"), 2880, 600, 495, 300);
     cmd_info->setToolTip(QStringLiteral("nur Info \u00E4ndern - ohne Zeitstempel"));
     connect(cmd_info, &QPushButton::clicked, this, &Form1::cmd_info_Click);

@@ -3,6 +3,8 @@
 #include "common/text.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -165,5 +167,82 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Platzdaten, testing::Values(
     Platzdatenfall{"zu_gross_haelt_an", "70000", Zahlfehler::halt, false, 5, 5},
     Platzdatenfall{"zu_gross_liest_null", "70000", Zahlfehler::null, true, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A free text that holds the field separator or the markers: every builder
+// still gives one message with its own number of fields, the text in its place.
+const QString UNSAUBER = QStringLiteral("a\tb\x02\x02\x02\x03\x03\x03\x04\x04\x04\x04\x05" "INFO_NEU\t1\tc");
+const QString SAUBER = QStringLiteral("abINFO_NEU1c");
+
+struct Bauerfall {
+    const char* name;
+    std::function<QString(const QString&)> baue;
+    qsizetype felder;  // with the empty one behind a closing TAB
+    qsizetype text;    // a field that holds the free text
+};
+void PrintTo(const Bauerfall& f, std::ostream* os) { *os << f.name; }
+
+class FreierText : public testing::TestWithParam<Bauerfall> {};
+
+TEST_P(FreierText, BleibtEinFeldEinerNachricht)
+{
+    const Bauerfall& fall = GetParam();
+    const QString payload = fall.baue(UNSAUBER);
+    const QStringList f = felder(payload);
+    EXPECT_EQ(f.size(), fall.felder) << payload.toStdString();
+    if (fall.text >= 0) {
+        EXPECT_EQ(feld(f, fall.text), SAUBER);
+    }
+    // No byte of the frame's markers: framed, the payload is one message.
+    const QByteArray bytes = nach_cp1252(payload);
+    EXPECT_TRUE(std::none_of(bytes.cbegin(), bytes.cend(), [](char b) { return b >= 2 && b <= 5; }));
+}
+
+MitarbeiterDaten mit_text(const QString& t)
+{
+    MitarbeiterDaten m;
+    m.Nachname = m.Vorname = m.Login = m.Anzeige = m.Funktion = m.Notiz = m.Zeit = m.Telefon = t;
+    return m;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bauer, FreierText, testing::Values(
+    Bauerfall{"hier_mein_name", [](const QString& t) { return baue_hier_mein_name(t, t); }, 3, 1},
+    Bauerfall{"login", [](const QString& t) { return baue_login(t, t, false); }, 4, 1},
+    Bauerfall{"login_passwort", [](const QString& t) { return baue_login(t, t, true); }, 4, 2},
+    Bauerfall{"status_neu", [](const QString& t) { return baue_status_neu(0, 1, t, t); }, 5, 4},
+    Bauerfall{"info_neu", [](const QString& t) { return baue_info_neu(0, t); }, 3, 2},
+    Bauerfall{"mitarbeiter_aendern", [](const QString& t) { return baue_mitarbeiter_aendern(3, mit_text(t)); }, 11, 7},
+    Bauerfall{"pw_neu", [](const QString& t) { return baue_pw_neu(4, t); }, 3, 2},
+    Bauerfall{"neues_passwort", [](const QString& t) { return baue_neues_passwort(t, t); }, 3, 2},
+    Bauerfall{"hole_verlauf", [](const QString& t) { return baue_hole_verlauf(0, t); }, 3, 2},
+    Bauerfall{"neue_farben", [](const QString& t) {
+        StatusListe l;
+        for (StatusDaten& s : l)
+            s.Name = t;
+        return baue_neue_farben(l);
+    }, 42, 20},
+    Bauerfall{"neue_msn", [](const QString& t) {
+        MsnListe l;
+        l.fill(t);
+        return baue_neue_msn(l);
+    }, 12, 10},
+    Bauerfall{"alle_clients", [](const QString& t) { return baue_alle_clients({{t, t, t}}); }, 2, -1},
+    Bauerfall{"user", [](const QString& t) { return baue_user({{t, t}, {t, t}}); }, 3, -1},
+    Bauerfall{"alle_mitarbeiter", [](const QString& t) {
+        const std::vector<MitarbeiterDaten> brett{mit_text(t), mit_text(t)};
+        return baue_alle_mitarbeiter(1, brett);
+    }, 27, 14},
+    Bauerfall{"neuer_status", [](const QString& t) { return baue_neuer_status(0, 1, t, t); }, 5, 4},
+    Bauerfall{"login_status", [](const QString& t) { return baue_login_status({0, 1, 1, t, t, 2, 3, t}); }, 9, 8},
+    Bauerfall{"pw_neu_ok", [](const QString& t) { return baue_pw_neu_ok(t); }, 2, 1},
+    Bauerfall{"admin_pw_neu", [](const QString& t) { return baue_admin_pw_neu(t); }, 2, 1},
+    Bauerfall{"hier_verlauf", [](const QString& t) { return baue_hier_verlauf({{t, t}, {t, t}}); }, 6, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fields that are texts of more than one part still hold the whole.
+TEST(FreierText, ZusammengesetzteFelder)
+{
+    EXPECT_EQ(felder(baue_alle_clients({{UNSAUBER, "x", "y"}}))[1], SAUBER + " - x - y\r\n");
+    EXPECT_EQ(felder(baue_user({{UNSAUBER, "x"}}))[1], SAUBER + " - x");
+}
 
 }  // namespace

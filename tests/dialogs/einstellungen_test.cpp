@@ -3,7 +3,7 @@
 #include "dialog_hilfen.h"
 #include "common/protokoll.h"
 #include "common/text.h"
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "dialogs/einstellungen.h"
 #include "server/server_umgebung.h"
 

@@ -127,7 +127,13 @@ protected:
     }
 };
 
-TEST_P(LangeTexte, UnveraendertGanzBearbeitetAufDieFeldlaenge)
+void druecke(QWidget* w, Qt::Key taste, const QString& text = {})
+{
+    QKeyEvent runter(QEvent::KeyPress, taste, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &runter);
+}
+
+TEST_P(LangeTexte, BearbeitetNieKuerzerAlsGetipptNurNichtLaenger)
 {
     const int k = GetParam().feld, max = GetParam().max;
     const QString& text = gespeichert[k - 1];
@@ -138,13 +144,16 @@ TEST_P(LangeTexte, UnveraendertGanzBearbeitetAufDieFeldlaenge)
     f->cmd_save_mitarbeiter->click();
     EXPECT_EQ(gesendet(), gespeichert);
 
-    // Typed into: the field takes its length; the others go as stored.
+    // Shortened by one: the rest goes whole. Typed into at its length: nothing
+    // is added. The other fields go as stored.
     auto g = neuer_editor();
-    QKeyEvent taste(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(g->txt_Mitarbeiter[k], &taste);
+    g->txt_Mitarbeiter[k]->setFocus();
+    druecke(g->txt_Mitarbeiter[k], Qt::Key_End);
+    druecke(g->txt_Mitarbeiter[k], Qt::Key_Backspace);
+    druecke(g->txt_Mitarbeiter[k], Qt::Key_X, QStringLiteral("x"));
     g->cmd_save_mitarbeiter->click();
     QStringList erwartet = gespeichert;
-    erwartet[k - 1] = text.left(max);
+    erwartet[k - 1] = text.chopped(1);
     EXPECT_EQ(gesendet(), erwartet);
 
     // Pasted behind a TAB: the TAB is dropped first, the field keeps its full length.

@@ -1,5 +1,5 @@
 // The main window opens the administration dialogs and acts after they close.
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "dialogs/einstellungen.h"
 #include "dialogs/objekt_editor.h"
 #include "fenster_hilfen.h"

@@ -54,10 +54,12 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Empfang, testing::Values(
     Empfangsfall{"ganzer_chunk_mit_zweien_ersetzt_rest", A + "ALT", {A + "X" + E + A + "Y" + E}, {"X", "Y"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Records every call of the dispatch, each request as the message built back
-// from what its handler was handed (a relayed one as its text).
+// Records every call of the dispatch, each request as the message put back
+// together from what its handler was handed (a relayed one as its text). The
+// fields are joined as they came: a builder would drop what the reader let through.
 struct Aufzeichner : Anfragen {
     QStringList aufrufe;
+    static QString zeile(QStringView wort, const QStringList& f) { return wort.toString() + u'\t' + f.join(u'\t'); }
     void merke(const char* name, const QString& msg, int16_t i)
     {
         aufrufe.append(QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(i).arg(msg));
@@ -65,7 +67,7 @@ struct Aufzeichner : Anfragen {
     void setze_farben(const NeueFarben& a, int16_t i) override { merke("setze_farben", a.text, i); }
     void setze_status(const StatusNeu& a, int16_t i) override
     {
-        merke("setze_status", baue_status_neu(a.platz, a.status, a.zeit, a.info), i);
+        merke("setze_status", zeile(wort::STATUS_NEU, {QString::number(a.platz), QString::number(a.status), a.zeit, a.info}), i);
     }
     void aendere_mitarbeiter(const MitarbeiterAendern& a, int16_t i) override
     {
@@ -73,24 +75,24 @@ struct Aufzeichner : Anfragen {
     }
     void pruefe_login(const LoginAnfrage& a, int16_t i) override
     {
-        merke("pruefe_login", baue_login(a.login, a.passwort, a.admin != 0), i);
+        merke("pruefe_login", zeile(wort::LOGIN, {a.login, a.passwort, QString::number(a.admin)}), i);
     }
     void setze_passwort(const PwNeu& a, int16_t i) override
     {
-        merke("setze_passwort", baue_pw_neu(a.lnr, a.passwort), i);
+        merke("setze_passwort", zeile(wort::PW_NEU, {QString::number(a.lnr), a.passwort}), i);
     }
-    void setze_info(const InfoNeu& a, int16_t i) override { merke("setze_info", baue_info_neu(a.platz, a.info), i); }
+    void setze_info(const InfoNeu& a, int16_t i) override { merke("setze_info", zeile(wort::INFO_NEU, {QString::number(a.platz), a.info}), i); }
     void tausche_mitarbeiter(const Tauschen& a, int16_t i) override
     {
         merke("tausche_mitarbeiter", baue_tauschen(a.quelle, a.ziel), i);
     }
     void setze_admin_pw(const NeuesPasswort& a, int16_t i) override
     {
-        merke("setze_admin_pw", baue_neues_passwort(a.alt, a.neu), i);
+        merke("setze_admin_pw", zeile(wort::NEUES_PASSWORT, {a.alt, a.neu}), i);
     }
     void hole_verlauf(const HoleVerlauf& a, int16_t i) override
     {
-        merke("hole_verlauf", baue_hole_verlauf(a.platz, a.monat), i);
+        merke("hole_verlauf", zeile(wort::HOLE_VERLAUF, {QString::number(a.platz), a.monat}), i);
     }
     void setze_msn(const NeueMsn& a, int16_t i) override { merke("setze_msn", a.text, i); }
     void sende_farben(int16_t) override {}
@@ -278,7 +280,7 @@ TEST_P(Namen, KennungWirdGekuerztOderAbgewiesen)
     auto fremder = u.verbinde();
     auto andere = u.verbinde();
     andere->vergiss();
-    fremder->sende(nachricht(QStringLiteral("HIER_MEIN_NAME"), {fall.name_feld, fall.zusatz}));
+    fremder->sende(QStringLiteral("HIER_MEIN_NAME\t") + fall.name_feld + u'\t' + fall.zusatz);  // as a peer may send it
     fremder->sende(QStringLiteral("HIER_MEIN_NAME\tmarke"));
     ASSERT_FALSE(andere->erwarte(QStringLiteral("ALLE_CLIENTS")).isEmpty());
     const QString erste = andere->empfangen().value(0);

@@ -1,8 +1,8 @@
-// Text fields of the administration dialogs. A field whose text becomes a
-// field of a request takes from the person no TAB, no line break, none of the
-// marker characters 2, 3, 4, 5 and nothing Windows-1252 cannot hold: typed or
-// pasted, they are dropped before the length is applied, so the request keeps
-// its fields and its frame and carries what the field shows. The server's
+// Text fields whose text goes into a request, in the main window and the
+// dialogs alike. Such a field takes from the person no TAB, no line break,
+// none of the marker characters 2, 3, 4, 5 and nothing Windows-1252 cannot
+// hold: typed or pasted, they are dropped before the length is applied, so the
+// request keeps its fields and its frame and carries what the field shows. The server's
 // address field takes only what a host name or an address is made of.
 #pragma once
 

@@ -1,5 +1,6 @@
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 
+#include "common/protokoll.h"
 #include "common/text.h"
 #include "widgets/farben.h"
 
@@ -9,21 +10,24 @@
 
 namespace {
 
-// Whether a request field can carry the character as it is.
+// Whether a request field can carry the character as it is: what the message
+// builders would drop, a line break and what Windows-1252 cannot hold are refused.
 bool ist_sendbar(QChar c)
 {
     const char16_t u = c.unicode();
-    return u != u'\t' && u != u'\r' && u != u'\n' && (u < 2 || u > 5) && ist_cp1252(c);
+    return !ist_trenner_oder_marke(u) && u != u'\r' && u != u'\n' && ist_cp1252(c);
 }
 
 // What the person puts into a protocol field: first the characters a request
-// cannot carry are dropped, then the text is brought to the field's length,
-// from the end of what was just inserted, as a line edit's own limit does.
+// cannot carry are dropped, then what was just inserted is cut so that the
+// text does not grow past the field's length. What was there before stays
+// whole: a stored text longer than the field is only ever shortened by the
+// person, and takes nothing more while it is at or over the length.
 class Protokollpruefer : public QValidator {
 public:
     Protokollpruefer(QLineEdit* f, int m) : QValidator(f), feld(f), max(m)
     {
-        connect(feld, &QLineEdit::textChanged, this, [this](const QString& t) { vorher = t.size(); });
+        connect(feld, &QLineEdit::textChanged, this, [this](const QString& t) { vorher = t; });
     }
 
     State validate(QString& text, int& pos) const override
@@ -31,18 +35,26 @@ public:
         // No edit since the program set the text: a stored value stays whole.
         if (!feld->isModified())
             return Acceptable;
-        pos -= int(std::count_if(text.cbegin(), text.cbegin() + std::min<qsizetype>(pos, text.size()),
+        pos -= int(std::count_if(text.cbegin(), text.cbegin() + std::clamp<qsizetype>(pos, 0, text.size()),
                                  [](QChar c) { return !ist_sendbar(c); }));
         text.removeIf([](QChar c) { return !ist_sendbar(c); });
-        qsizetype zuviel = text.size() - max;
-        if (zuviel > 0) {
-            const qsizetype eingefuegt = std::clamp<qsizetype>(text.size() - vorher, 0, pos);
-            const qsizetype vorn = std::min(zuviel, eingefuegt);
-            text.remove(pos - vorn, vorn);
-            pos -= int(vorn);
-            zuviel -= vorn;
-            text.chop(zuviel);  // a stored text longer than the field
-            pos = std::min(pos, int(text.size()));
+        pos = std::clamp(pos, 0, int(text.size()));
+        // What was inserted ends at the cursor; before it and behind it stands
+        // what the text held before.
+        const qsizetype bis = std::min(text.size() - pos, vorher.size());
+        qsizetype hinten = 0;
+        while (hinten < bis && text[text.size() - 1 - hinten] == vorher[vorher.size() - 1 - hinten])
+            ++hinten;
+        const qsizetype grenze = std::min<qsizetype>(pos, vorher.size() - hinten);
+        qsizetype vorn = 0;
+        while (vorn < grenze && text[vorn] == vorher[vorn])
+            ++vorn;
+        const qsizetype eingefuegt = pos - vorn;
+        const qsizetype platz = std::max<qsizetype>(0, max - (vorn + hinten));
+        if (eingefuegt > platz) {
+            const qsizetype zuviel = eingefuegt - platz;
+            text.remove(pos - zuviel, zuviel);
+            pos -= int(zuviel);
         }
         return Acceptable;
     }
@@ -50,7 +62,7 @@ public:
 private:
     const QLineEdit* feld;
     const int max;
-    qsizetype vorher = 0;  // the length of the field's text before this edit
+    QString vorher;  // the field's text before this edit
 };
 
 bool ist_adresszeichen(QChar c)

@@ -1,5 +1,5 @@
 // The fields whose texts become fields of a request, and the address field.
-#include "dialogs/eingabe.h"
+#include "widgets/eingabe.h"
 #include "test_hilfen.h"
 
 #include <QApplication>
@@ -84,9 +84,16 @@ void tippe(QWidget* w, const QString& text)
     }
 }
 
-// A text the program sets (a stored value) is shown and kept whole; what the
-// person then types brings it to the field's length.
-TEST(Abstreifen, GespeicherterTextBleibtBisZurEingabe)
+void druecke(QWidget* w, Qt::Key taste)
+{
+    QKeyEvent runter(QEvent::KeyPress, taste, Qt::NoModifier);
+    QApplication::sendEvent(w, &runter);
+}
+
+// A text the program sets (a stored value) is shown and kept whole, also when
+// it is longer than the field: an edit shortens it only by what the person
+// takes away, and while it is at or over the length nothing is added.
+TEST(Abstreifen, GespeicherterTextWirdNieGekuerzt)
 {
     QWidget eltern;
     QLineEdit* feld = neues_protokollfeld(&eltern, QStringLiteral("feld"), 0, 0, 3000, 315, 20);
@@ -94,7 +101,21 @@ TEST(Abstreifen, GespeicherterTextBleibtBisZurEingabe)
     feld->setText(lang);
     EXPECT_EQ(feld->text(), lang);
     tippe(feld, QStringLiteral("!"));
-    EXPECT_EQ(feld->text(), lang.left(20));
+    EXPECT_EQ(feld->text(), lang);
+    druecke(feld, Qt::Key_Backspace);
+    EXPECT_EQ(feld->text(), lang.chopped(1));
+    feld->setCursorPosition(3);
+    druecke(feld, Qt::Key_Delete);
+    EXPECT_EQ(feld->text(), QStringLiteral("abcefghijklmnopqrstuvwxy"));
+    feld->setSelection(0, 2);
+    tippe(feld, QStringLiteral("!"));
+    EXPECT_EQ(feld->text(), QStringLiteral("cefghijklmnopqrstuvwxy"));
+    // Below the length again: what is typed fills it up to the length.
+    feld->setSelection(0, 4);
+    QApplication::clipboard()->setText(QStringLiteral("1234567"));
+    feld->paste();
+    EXPECT_EQ(feld->text(), QStringLiteral("12hijklmnopqrstuvwxy"));
+    EXPECT_EQ(feld->cursorPosition(), 2);
 }
 
 TEST(Passwortfeld, ZeigtSterneUndStreiftAb)
