@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         return 1;
 
     Programm programm(pfad);
-    programm.fenster.Form_Load();
-    programm.fenster.show();
+    programm.starte();
+    programm.fenster().show();
     return app.exec();
 }

@@ -1,7 +1,6 @@
 #include "mainwindow/main_window.h"
 
 #include "mainwindow/brett_grid.h"
-#include "mainwindow/programm.h"
 #include "common/zahl.h"
 #include "widgets/eingabe.h"
 #include "dialogs/einstellungen.h"
@@ -98,8 +97,7 @@ int teile(int a, int b) { return a / b; }
 
 }  // namespace
 
-Form1::Form1(Programm& p, QWidget* parent)
-    : QWidget(parent), programm(p), gemeinsam(p.gemeinsam), client(p.client)
+Form1::Form1(Gemeinsam& g, Arbeitsplatz& a, QWidget* parent) : QWidget(parent), gemeinsam(g), client(a)
 {
     baue_fenster();
 }
@@ -329,18 +327,10 @@ bool Form1::eventFilter(QObject* objekt, QEvent* e)
 
 void Form1::Form_Load()
 {
-    if (geladen == 1)
-        return;
-    geladen = 1;
-    programm.starte();
     lies_geometrie();
     fuelle_seitenliste();
-    if (const auto fehlt = programm.starte_isdn())
-        meldungen.zeige(*fehlt);
-    zeige_capi();
     List_spalten->raise();
     List_zeilen->raise();
-    client.starte_timer();
 }
 
 void Form1::cmd_ende_Click()
@@ -357,7 +347,7 @@ void Form1::closeEvent(QCloseEvent* e)
 
 void Form1::Form_QueryUnload()
 {
-    programm.beende();
+    emit ende_gewuenscht();
     if (form2)
         form2->reject();
 }
@@ -366,7 +356,7 @@ void Form1::cmd_settings_Click()
 {
     oeffne_einstellungen();
     verlauf_layout();
-    programm.rolle_angleichen();
+    emit einstellungen_geschlossen();
     zeige_capi();
 }
 
@@ -512,6 +502,11 @@ void Form1::sevLabel6_Click()
 void Form1::cmd_anmelden_Click()
 {
     client.melde_an(txt_login->text(), txt_Passwort->text(), check_admin->isChecked());
+}
+
+void Form1::neue_capi_zeile(const QString& zeile)
+{
+    grid_Debug->neue_zeile(zeile, 1);
 }
 
 void Form1::meldung(const QString& text)

@@ -1,6 +1,6 @@
-// Form1: the main window. It starts and ends the program, lays out its areas,
-// shows the login box and the board page by page, and carries the status,
-// info and move commands. It is the workstation client's view.
+// Form1: the main window. It lays out its areas, shows the login box and the
+// board page by page, and carries the status, info and move commands. It is
+// the workstation client's view; what it asks of the program it signals.
 #pragma once
 
 #include "client/arbeitsplatz.h"
@@ -26,16 +26,15 @@ class QListWidget;
 class QPushButton;
 class Form2;
 class Form6;
-class Programm;
 class SevGrid;
 
 class Form1 : public QWidget, public Oberflaeche {
     Q_OBJECT
 public:
-    // The window of the program that builds it.
-    explicit Form1(Programm& programm, QWidget* parent = nullptr);
+    // The window of this shared state and workstation.
+    Form1(Gemeinsam& gemeinsam, Arbeitsplatz& client, QWidget* parent = nullptr);
 
-    // Start-up, once per run.
+    // The window's start-up; the program runs it once.
     void Form_Load();
     // Runs schritt once the window has been painted for the first time; at the
     // next turn of the event loop when the window is not shown then, and at the
@@ -43,6 +42,8 @@ public:
     void nach_erstem_bild(std::function<void()> schritt);
     // Shutdown: waits for nothing.
     void Form_QueryUnload();
+    // A new first row of the ISDN incoming-call list.
+    void neue_capi_zeile(const QString& zeile);
     void cmd_ende_Click();
     void cmd_settings_Click();
 
@@ -96,8 +97,6 @@ public:
 
     // This window's message boxes; the dialogs it opens use them too.
     Meldungsdienst meldungen;
-    // The running program; the window shows its workstation.
-    Programm& programm;
     Gemeinsam& gemeinsam;
     Arbeitsplatz& client;
 
@@ -153,6 +152,12 @@ public:
     std::array<QPushButton*, ANZ_STATUS> SonicClick1;
     std::array<QPushButton*, 5> copy_paste;
 
+signals:
+    // The person ends the program ("Programmende" or the window's close).
+    void ende_gewuenscht();
+    // A settings window opened with the button has closed; the role may have changed.
+    void einstellungen_geschlossen();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -161,7 +166,6 @@ protected:
 
 private:
     Brettansicht ansicht;
-    int16_t geladen = 0;
     bool gezeichnet = false;  // the first paint has been
     std::vector<std::function<void()>> nach_bild;  // what waits for the first paint
     void nach_bild_ausfuehren();

@@ -1,19 +1,23 @@
 #include "mainwindow/programm.h"
 
-#include "widgets/sev_grid.h"
+#include "common/protokoll.h"
 
-Programm::Programm(const QString& programm_ordner)
-    : fenster(*this), client(gemeinsam, fenster, *this), isdn(client), capi_bibliothek(standard_capi_pfad())
+// The workstation shows itself through the window, which is built right after it.
+Programm::Programm(const QString& programm_ordner, CapiLader laden, const QString& bibliothek)
+    : client(gemeinsam, form1, *this), form1(gemeinsam, client), isdn(client), capi_laden(std::move(laden)),
+      capi_bibliothek(bibliothek)
 {
     gemeinsam.programm_ordner = programm_ordner;
     client.setze_telefon(&isdn);
-    isdn.zeige_zeile = [this](const QString& zeile) { fenster.grid_Debug->neue_zeile(zeile, 1); };
+    isdn.zeige_zeile = [this](const QString& zeile) { form1.neue_capi_zeile(zeile); };
+    connect(&form1, &Form1::ende_gewuenscht, this, &Programm::beende);
+    connect(&form1, &Form1::einstellungen_geschlossen, this, &Programm::rolle_angleichen);
 }
 
 Programm::~Programm()
 {
     if (gemeinsam.g_ende == 0)
-        fenster.Form_QueryUnload();
+        form1.Form_QueryUnload();
     // A stopped server may still wait for its deleteLater: it goes while the
     // shared state it refers to is still there.
     qDeleteAll(findChildren<Form3*>(Qt::FindDirectChildrenOnly));
@@ -21,22 +25,29 @@ Programm::~Programm()
 
 void Programm::starte()
 {
+    if (std::exchange(gestartet, true))
+        return;
     // Port and markers are set up where the shared state is made.
     Einstellungen& e = client.optionen();
     e.setze_ordner(gemeinsam.programm_ordner);
     e.lies_start();
     gemeinsam.g_schluessel = e.schluessel().isEmpty() ? STANDARD_SCHLUESSEL : e.schluessel();
-    if (!e.ist_server())
-        return;
-    // The window comes on the screen before the board is read; meanwhile the
-    // server listens, and every workstation, its own included, waits in the
-    // listening queue until the database is loaded.
-    neuer_server();
-    form3->hoere();
-    fenster.nach_erstem_bild([server = form3] {
-        if (server)
-            server->lade();
-    });
+    if (e.ist_server()) {
+        // The window comes on the screen before the board is read; meanwhile the
+        // server listens, and every workstation, its own included, waits in the
+        // listening queue until the database is loaded.
+        neuer_server();
+        form3->hoere();
+        form1.nach_erstem_bild([server = form3] {
+            if (server)
+                server->lade();
+        });
+    }
+    form1.Form_Load();
+    if (const auto fehlt = starte_isdn())
+        form1.meldung(*fehlt);
+    form1.zeige_capi();
+    client.starte_timer();
 }
 
 std::optional<QString> Programm::starte_isdn()
@@ -53,7 +64,7 @@ std::optional<QString> Programm::starte_isdn()
 void Programm::neuer_server()
 {
     form3 = new Form3(gemeinsam, this);
-    form3->setze_meldung([this](const QString& text) { fenster.meldungen.zeige(text); });
+    form3->setze_meldung([this](const QString& text) { form1.meldung(text); });
 }
 
 void Programm::starte_lokalen_server()

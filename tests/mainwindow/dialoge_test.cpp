@@ -116,7 +116,7 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
         form2->close();
     });
     ASSERT_TRUE(waechterlauf(*f));
-    EXPECT_TRUE(f->programm.lokaler_server_laeuft());
+    EXPECT_TRUE(f.programm().lokaler_server_laeuft());
     EXPECT_EQ(f->client.optionen().server_ip(), "localhost");
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
 }

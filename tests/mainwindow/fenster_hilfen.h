@@ -32,14 +32,15 @@
 class Programmlauf {
 public:
     Programmlauf() = default;
-    explicit Programmlauf(std::unique_ptr<Programm> p) : programm(std::move(p)) {}
-    Form1* get() const { return programm ? &programm->fenster : nullptr; }
+    explicit Programmlauf(std::unique_ptr<Programm> p) : lauf(std::move(p)) {}
+    Form1* get() const { return lauf ? &lauf->fenster() : nullptr; }
+    Programm& programm() const { return *lauf; }
     Form1* operator->() const { return get(); }
     Form1& operator*() const { return *get(); }
-    void reset() { programm.reset(); }
+    void reset() { lauf.reset(); }
 
 private:
-    std::unique_ptr<Programm> programm;
+    std::unique_ptr<Programm> lauf;
 };
 
 // A program folder with its settings file; its windows start there. The
@@ -64,14 +65,12 @@ struct Programmordner {
 
     Programmlauf neues_fenster(bool timer_aus = true)
     {
-        Programmlauf f(std::make_unique<Programm>(ordner.path()));
+        Programmlauf f(std::make_unique<Programm>(ordner.path(), capi_laden ? capi_laden : Programm::CapiLader(lade_capi),
+                                                  ordner.filePath(QStringLiteral("capi2032.dll"))));
         meldungen.haenge_an(f->meldungen);
         f->gemeinsam.g_port = 0;
         f->gemeinsam.g_adresse = QHostAddress::LocalHost;
-        f->programm.capi_bibliothek = ordner.filePath(QStringLiteral("capi2032.dll"));
-        if (capi_laden)
-            f->programm.capi_laden = capi_laden;
-        f->Form_Load();
+        f.programm().starte();
         if (timer_aus)
             f->client.stoppe_timer();
         return f;

@@ -41,8 +41,8 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
 {
     auto f = neues_fenster();
     EXPECT_TRUE(f->client.optionen().server_ip().isEmpty());
-    EXPECT_FALSE(f->programm.lokaler_server_laeuft());
-    EXPECT_EQ(f->programm.form3, nullptr);
+    EXPECT_FALSE(f.programm().lokaler_server_laeuft());
+    EXPECT_EQ(f.programm().server(), nullptr);
     EXPECT_EQ(f->brettansicht().g_anz_spalten, 2);
     EXPECT_EQ(f->brettansicht().g_anz_zeilen, 5);
     EXPECT_EQ(f->brettansicht().g_anz_zellen, 10);
@@ -77,16 +77,16 @@ TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
     auto f = neues_fenster();
     EXPECT_EQ(f->gemeinsam.g_schluessel, QStringLiteral("eigener Schl\u00FCssel"));
     // The server stores what it enciphers with this key.
-    ASSERT_TRUE(f->programm.lokaler_server_laeuft());
-    f->programm.stoppe_lokalen_server();
+    ASSERT_TRUE(f.programm().lokaler_server_laeuft());
+    f.programm().stoppe_lokalen_server();
     {
         Datenbank zweite(QStringLiteral("start_test_pw"));
         ASSERT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
         zweite.db_ausfuehren(QStringLiteral("UPDATE tab_pw SET pw = ?"),
                              {verschluesseln(QStringLiteral("geheim"), QStringLiteral("eigener Schl\u00FCssel"))});
     }
-    f->programm.starte_lokalen_server();
-    EXPECT_EQ(f->programm.form3->admin_passwort(), QStringLiteral("geheim"));
+    f.programm().starte_lokalen_server();
+    EXPECT_EQ(f.programm().server()->admin_passwort(), QStringLiteral("geheim"));
 }
 
 TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
@@ -120,14 +120,14 @@ TEST_P(Rolle, NurDieEinsMachtDenServer)
     setze_ini(ini::SERVER_IP, "10.1.2.3");
     auto f = neues_fenster();
     f->show();
-    EXPECT_EQ(f->programm.lokaler_server_laeuft(), GetParam().server);
+    EXPECT_EQ(f.programm().lokaler_server_laeuft(), GetParam().server);
     if (!GetParam().server) {
         EXPECT_EQ(f->client.optionen().server_ip(), QString("10.1.2.3"));
         return;
     }
     EXPECT_EQ(f->client.optionen().server_ip(), QString("localhost"));
-    ASSERT_NE(f->programm.form3->port(), 0);
-    Gegenstelle peer(f->programm.form3->port());
+    ASSERT_NE(f.programm().server()->port(), 0);
+    Gegenstelle peer(f.programm().server()->port());
     EXPECT_FALSE(peer.erwarte("NEUE_MSN").isEmpty());
     // The server window never shows.
     QList<QWidget*> sichtbar;
@@ -148,10 +148,10 @@ TEST_P(Rolle, EinstellungenLesenDieRolleEbenso)
         SCOPED_TRACE(lief ? "lief" : "lief nicht");
         setze_ini(ini::IST_SERVER, lief ? "1" : "0");
         auto f = neues_fenster();
-        ASSERT_EQ(f->programm.lokaler_server_laeuft(), lief);
+        ASSERT_EQ(f.programm().lokaler_server_laeuft(), lief);
         setze_ini(ini::IST_SERVER, GetParam().wert);
         EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-        EXPECT_EQ(f->programm.lokaler_server_laeuft(), GetParam().server);
+        EXPECT_EQ(f.programm().lokaler_server_laeuft(), GetParam().server);
     }
 }
 
@@ -190,7 +190,7 @@ TEST_P(FruehVerbunden, BekommtWasDieDateiHaelt)
     }
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
-    const QPointer<Form3> server = f->programm.form3;
+    const QPointer<const Form3> server = f.programm().server();
     ASSERT_TRUE(server);
     VorDemErstenBild bild;
     std::optional<QString> beim_ersten_bild;
@@ -236,8 +236,8 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     EXPECT_FALSE(f->label_capi->isHidden());
     EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
 
-    // A second load does nothing.
-    f->Form_Load();
+    // A second start does nothing.
+    f.programm().starte();
     EXPECT_EQ(meldungen.liste.size(), 1u);
     EXPECT_EQ(f->List1->count(), 800);
 }
@@ -395,34 +395,34 @@ TEST_F(Start, ZweitesLadenStartetKeinenZweitenServer)
 {
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
-    const Form3* server = f->programm.form3.get();
+    const Form3* server = f.programm().server();
     const uint16_t port = server->port();
-    f->Form_Load();
-    EXPECT_EQ(f->programm.form3.get(), server);
-    EXPECT_EQ(f->programm.form3->port(), port);
+    f.programm().starte();
+    EXPECT_EQ(f.programm().server(), server);
+    EXPECT_EQ(f.programm().server()->port(), port);
 }
 
 TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
 {
     auto f = neues_fenster();
-    EXPECT_FALSE(f->programm.lokaler_server_laeuft());
+    EXPECT_FALSE(f.programm().lokaler_server_laeuft());
 
     // The role is stored behind the window's back; only its closing acts.
     setze_ini(ini::IST_SERVER, "1");
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-    ASSERT_TRUE(f->programm.lokaler_server_laeuft());
-    const Form3* server = f->programm.form3.get();
+    ASSERT_TRUE(f.programm().lokaler_server_laeuft());
+    const Form3* server = f.programm().server();
     const uint16_t port = server->port();
     verbinde(*f, port, "localhost");
 
     // Closed without a change of role: the same server goes on.
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-    EXPECT_EQ(f->programm.form3.get(), server);
+    EXPECT_EQ(f.programm().server(), server);
 
     setze_ini(ini::IST_SERVER, "0");
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-    EXPECT_FALSE(f->programm.lokaler_server_laeuft());
-    EXPECT_EQ(f->programm.form3, nullptr);
+    EXPECT_FALSE(f.programm().lokaler_server_laeuft());
+    EXPECT_EQ(f.programm().server(), nullptr);
     EXPECT_TRUE(warte_bis([&] { return f->client.winsock_zustand() != sckConnected; }));
     QTcpSocket spaeter;
     spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -445,7 +445,7 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const uint16_t port = f->programm.form3->port();
+    const uint16_t port = f.programm().server()->port();
     verbinde(*f, port, "localhost");
     Gegenstelle peer(port);
     ASSERT_TRUE(peer.verbunden());
@@ -454,8 +454,8 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     EXPECT_EQ(f->gemeinsam.g_ende, 1);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->client.winsock_zustand(), sckClosed);
-    EXPECT_FALSE(f->programm.lokaler_server_laeuft());
-    EXPECT_EQ(f->programm.form3, nullptr);
+    EXPECT_FALSE(f.programm().lokaler_server_laeuft());
+    EXPECT_EQ(f.programm().server(), nullptr);
     EXPECT_TRUE(warte_bis([&] { return !peer.verbunden(); }));
     QTcpSocket spaeter;
     spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -475,7 +475,7 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const QPointer<Form3> server = f->programm.form3;
+    const QPointer<const Form3> server = f.programm().server();
     const uint16_t port = server->port();
     Gegenstelle admin(port);
     ASSERT_FALSE(admin.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
@@ -491,12 +491,12 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
                                                      {QStringLiteral("10"), lang, lang, QStringLiteral("neu"), lang, lang,
                                                       lang, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}))
                              + g_msg_ende;
-    for (int i = 0; i < 40 && f->programm.form3; ++i) {
+    for (int i = 0; i < 40 && f.programm().server(); ++i) {
         admin.sende_roh(daten.repeated(300));
         pumpe_fuer(5);
     }
     EXPECT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
-    EXPECT_EQ(f->programm.form3, nullptr);
+    EXPECT_EQ(f.programm().server(), nullptr);
     // The server is deleted from the event loop.
     EXPECT_TRUE(warte_bis([&] { return server.isNull(); }));
 }
@@ -641,12 +641,12 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     auto b = client_platz.neues_fenster();
     a->show();
     b->show();
-    ASSERT_TRUE(a->programm.lokaler_server_laeuft());
+    ASSERT_TRUE(a.programm().lokaler_server_laeuft());
     EXPECT_EQ(a->client.optionen().server_ip(), QString("localhost"));
     EXPECT_EQ(b->client.optionen().server_ip(), QString("127.0.0.1"));
 
     // The watchdog's first run connects each.
-    const uint16_t port = a->programm.form3->port();
+    const uint16_t port = a.programm().server()->port();
     a->gemeinsam.g_port = port;
     b->gemeinsam.g_port = port;
     a->client.timer_tick();
@@ -671,7 +671,7 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     const int32_t farbe7 = a->gemeinsam.status_liste[7].Farbe;
     ASSERT_TRUE(warte_bis([&] { return a->client.brett()[4].Status == 7; }));
     EXPECT_EQ(a->grid_Mitarbeiter->hintergrund(3, 1), farbe7);
-    EXPECT_EQ(a->programm.form3->brett()[4].Status, 7);
+    EXPECT_EQ(a.programm().server()->brett()[4].Status, 7);
     EXPECT_TRUE(server_platz.meldungen.liste.empty());
     EXPECT_TRUE(client_platz.meldungen.liste.empty());
 }
@@ -683,7 +683,7 @@ TEST_F(ZweiPlaetze, JedesFensterZeigtSeineMeldungen)
     server_platz.setze_ini(ini::IST_SERVER, "1");
     auto a = server_platz.neues_fenster();
     auto b = client_platz.neues_fenster();
-    ASSERT_TRUE(a->programm.lokaler_server_laeuft());
+    ASSERT_TRUE(a.programm().lokaler_server_laeuft());
 
     b->tauschen();
     EXPECT_EQ(client_platz.meldungen.liste, (std::vector<Meldung>{{"Erst ein Objekt kopieren", MeldungsSymbol::keins}}));
