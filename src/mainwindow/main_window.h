@@ -108,7 +108,21 @@ public:
     bool zieht() const { return ziehen == 1; }
     const Form6* verlaufsfenster() const;
 
-    // Controls, named as the program names them.
+
+signals:
+    // The person ends the program ("Programmende" or the window's close).
+    void ende_gewuenscht();
+    // A settings window opened with the button has closed; the role may have changed.
+    void einstellungen_geschlossen();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* objekt, QEvent* e) override;
+
+private:
+    // Controls, named as the program names them; tests find them by these names.
     QFrame* topLabel;
     QPushButton* cmd_settings;
     QPushButton* cmd_ende;
@@ -152,19 +166,6 @@ public:
     std::array<QPushButton*, ANZ_STATUS> SonicClick1;
     std::array<QPushButton*, 5> copy_paste;
 
-signals:
-    // The person ends the program ("Programmende" or the window's close).
-    void ende_gewuenscht();
-    // A settings window opened with the button has closed; the role may have changed.
-    void einstellungen_geschlossen();
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    bool eventFilter(QObject* objekt, QEvent* e) override;
-
-private:
     Brettansicht ansicht;
     bool gezeichnet = false;  // the first paint has been
     std::vector<std::function<void()>> nach_bild;  // what waits for the first paint

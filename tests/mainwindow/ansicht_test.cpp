@@ -52,7 +52,7 @@ TEST_P(Seitenliste, JederEintragPasstNebenDenRollbalken)
     setze_ini(ini::ANZ_SPALTEN, fall.spalten);
     setze_ini(ini::ANZ_ZEILEN, fall.zeilen);
     lade();
-    const QListWidget* liste = f->List1;
+    const QListWidget* liste = kind<QListWidget>(*f, "List1");
     ASSERT_EQ(liste->count(), fall.seiten);
     EXPECT_TRUE(warte_bis([&] { return liste->verticalScrollBar()->isVisible(); }));
     for (int i = 0; i < liste->count(); ++i)
@@ -69,8 +69,8 @@ TEST_F(Ansicht, AnzahllistenZeigenAlleEintraege)
 {
     lade();
     for (int i = 0; i < 2; ++i) {
-        f->cmd_zeile_spalte[i]->click();
-        const QListWidget* liste = i == 0 ? f->List_spalten : f->List_zeilen;
+        kind<QPushButton>(*f, "cmd_zeile_spalte", i)->click();
+        const QListWidget* liste = i == 0 ? kind<QListWidget>(*f, "List_spalten") : kind<QListWidget>(*f, "List_zeilen");
         ASSERT_TRUE(liste->isVisible());
         EXPECT_FALSE(liste->verticalScrollBar()->isVisible()) << i;
         const QRect letzter = liste->visualItemRect(liste->item(liste->count() - 1));
@@ -86,51 +86,51 @@ TEST_F(Ansicht, SeiteMitDenPfeiltastenGewaehlt)
     for (int i = 0; i < 40; ++i)
         brett[i].Anzeige = "P" + QString::number(i);
     brett_vom_server(f->client, brett);
-    klicke_eintrag(f->List1, 2);
+    klicke_eintrag(kind<QListWidget>(*f, "List1"), 2);
     EXPECT_EQ(f->brettansicht().g_seite, 2);
-    EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P20"));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(1, 1), QString("P20"));
 
-    druecke_taste(f->List1, Qt::Key_Down);
+    druecke_taste(kind<QListWidget>(*f, "List1"), Qt::Key_Down);
     EXPECT_EQ(f->brettansicht().g_seite, 3);
-    EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P30"));
-    druecke_taste(f->List1, Qt::Key_Up);
-    druecke_taste(f->List1, Qt::Key_Up);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(1, 1), QString("P30"));
+    druecke_taste(kind<QListWidget>(*f, "List1"), Qt::Key_Up);
+    druecke_taste(kind<QListWidget>(*f, "List1"), Qt::Key_Up);
     EXPECT_EQ(f->brettansicht().g_seite, 1);
-    EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P10"));
-    druecke_taste(f->List1, Qt::Key_End);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(1, 1), QString("P10"));
+    druecke_taste(kind<QListWidget>(*f, "List1"), Qt::Key_End);
     EXPECT_EQ(f->brettansicht().g_seite, 799);
-    EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString());
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(1, 1), QString());
 }
 
 TEST_F(Ansicht, AnzahlMitDerTastaturUndDieselbeNochmal)
 {
     lade();
-    f->cmd_zeile_spalte[0]->click();
-    druecke_taste(f->List_spalten, Qt::Key_Down);  // from the 2 shown to 3
-    EXPECT_FALSE(f->List_spalten->isVisible());
+    kind<QPushButton>(*f, "cmd_zeile_spalte", 0)->click();
+    druecke_taste(kind<QListWidget>(*f, "List_spalten"), Qt::Key_Down);  // from the 2 shown to 3
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_spalten")->isVisible());
     EXPECT_EQ(f->brettansicht().g_anz_spalten, 3);
-    EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("3"));
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_zeile_spalte", 0)->text(), QString("3"));
     EXPECT_EQ(lies_ini(ini::ANZ_SPALTEN), QString("1"));
-    EXPECT_EQ(f->grid_Mitarbeiter->columnCount(), 3);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->columnCount(), 3);
 
-    f->cmd_zeile_spalte[1]->click();
-    druecke_taste(f->List_zeilen, Qt::Key_Down);
-    EXPECT_FALSE(f->List_zeilen->isVisible());
+    kind<QPushButton>(*f, "cmd_zeile_spalte", 1)->click();
+    druecke_taste(kind<QListWidget>(*f, "List_zeilen"), Qt::Key_Down);
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_zeilen")->isVisible());
     EXPECT_EQ(f->brettansicht().g_anz_zeilen, 10);
     EXPECT_EQ(lies_ini(ini::ANZ_ZEILEN), QString("1"));
 
     // Enter takes the count the list opened on; the list closes.
-    f->cmd_zeile_spalte[1]->click();
-    ASSERT_TRUE(f->List_zeilen->isVisible());
-    druecke_taste(f->List_zeilen, Qt::Key_Return);
-    EXPECT_FALSE(f->List_zeilen->isVisible());
+    kind<QPushButton>(*f, "cmd_zeile_spalte", 1)->click();
+    ASSERT_TRUE(kind<QListWidget>(*f, "List_zeilen")->isVisible());
+    druecke_taste(kind<QListWidget>(*f, "List_zeilen"), Qt::Key_Return);
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_zeilen")->isVisible());
     EXPECT_EQ(f->brettansicht().g_anz_zeilen, 10);
 
     // Choosing the count shown once more closes the list all the same.
-    f->cmd_zeile_spalte[0]->click();
-    ASSERT_TRUE(f->List_spalten->isVisible());
-    klicke_eintrag(f->List_spalten, 1);
-    EXPECT_FALSE(f->List_spalten->isVisible());
+    kind<QPushButton>(*f, "cmd_zeile_spalte", 0)->click();
+    ASSERT_TRUE(kind<QListWidget>(*f, "List_spalten")->isVisible());
+    klicke_eintrag(kind<QListWidget>(*f, "List_spalten"), 1);
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_spalten")->isVisible());
     EXPECT_EQ(f->brettansicht().g_anz_spalten, 3);
 }
 
@@ -154,8 +154,8 @@ TEST_P(Statusknopf, FlaecheInDerStatusfarbeInJedemZustand)
     for (int i = 0; i < ANZ_STATUS; ++i)
         nachricht << QString::number(i == 4 ? GetParam().farbe : 0x808080);
     f->client.verarbeite_antwort(nachricht.join('\t'));
-    QPushButton* knopf = f->SonicClick1[4];
-    f->frame_status->show();
+    QPushButton* knopf = kind<QPushButton>(*f, "SonicClick1", 4);
+    kind<QFrame>(*f, "frame_status")->show();
 
     // A point of the face left of the centred caption, away from the border.
     const QPoint flaeche(6, knopf->height() / 2);
@@ -194,7 +194,7 @@ int dunkle_pixel_rechts(const QImage& bild)
 TEST_F(Ansicht, AnzahlknoepfeZeigenIhrenPfeil)
 {
     lade();
-    for (QPushButton* knopf : f->cmd_zeile_spalte) {
+    for (QPushButton* knopf : kinder<QPushButton>(*f, "cmd_zeile_spalte", 2)) {
         QPushButton schlicht(knopf->text());
         schlicht.resize(knopf->size());
         EXPECT_EQ(dunkle_pixel_rechts(schlicht.grab().toImage()), 0);
@@ -207,9 +207,9 @@ TEST_F(Ansicht, BrettRolltNurAufUndAb)
     lade();
     f->List_spalten_Click(8);  // 10 columns
     f->List_zeilen_Click(7);   // 40 rows
-    for (QCheckBox* box : f->Check_anzeige)
+    for (QCheckBox* box : kinder<QCheckBox>(*f, "Check_anzeige", 3))
         box->click();  // four lines a row: the rows overflow
-    SevGrid* g = f->grid_Mitarbeiter;
+    SevGrid* g = kind<SevGrid>(*f, "grid_Mitarbeiter");
     ASSERT_TRUE(warte_bis([&] { return g->verticalScrollBar()->maximum() > 0; }));
     EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(g->verticalScrollBar()->isVisible());
@@ -221,7 +221,7 @@ TEST_F(Ansicht, BrettRolltNurAufUndAb)
     EXPECT_GE(balken->x(), g->geometry().right() + 1);
     EXPECT_EQ(balken->y(), g->y());
     EXPECT_EQ(balken->height(), g->height());
-    EXPECT_LE(balken->geometry().right(), f->Frame3->width() - 1 - 5);  // inside the panel, off its shadow
+    EXPECT_LE(balken->geometry().right(), kind<GFXFrameX>(*f, "Frame3")->width() - 1 - 5);  // inside the panel, off its shadow
 
     const QPointF mitte(g->viewport()->rect().center());
     const QPointF global = g->viewport()->mapToGlobal(mitte);
@@ -236,7 +236,7 @@ TEST_F(Ansicht, BrettRolltNurAufUndAb)
     EXPECT_EQ(balken->value(), g->verticalScrollBar()->value());
 
     // Rows that fit leave no bar.
-    for (QCheckBox* box : f->Check_anzeige)
+    for (QCheckBox* box : kinder<QCheckBox>(*f, "Check_anzeige", 3))
         box->click();
     f->List_zeilen_Click(0);
     warte_bis([&] { return g->verticalScrollBar()->maximum() == 0 && !balken->isVisible(); });
@@ -247,7 +247,7 @@ TEST_F(Ansicht, BrettRolltNurAufUndAb)
 TEST_F(Ansicht, VierPanelsMitSchatten)
 {
     lade();
-    for (GFXFrameX* panel : {f->Frame1, f->Frame2, f->Frame3, f->Frame4}) {
+    for (GFXFrameX* panel : {kind<GFXFrameX>(*f, "Frame1"), kind<GFXFrameX>(*f, "Frame2"), kind<GFXFrameX>(*f, "Frame3"), kind<GFXFrameX>(*f, "Frame4")}) {
         SCOPED_TRACE(panel->objectName().toStdString());
         EXPECT_TRUE(panel->isVisible());
         const QImage bild = panel->grab().toImage();

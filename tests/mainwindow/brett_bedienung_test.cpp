@@ -32,7 +32,7 @@ protected:
         verbinde(*f, roh.port());
         ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
         f->client.verarbeite_antwort(ADMIN_LOGIN);
-        ASSERT_TRUE(f->Frame3->isVisible());
+        ASSERT_TRUE(kind<GFXFrameX>(*f, "Frame3")->isVisible());
 
         // 2 columns x 5 rows: place 0 top left, 1 beside it, 2 and 3 in row 2.
         std::vector<MitarbeiterDaten> m(4);
@@ -75,19 +75,19 @@ Schritt hoch(int32_t r, int32_t c)
 }
 Schritt knopf(int n)  // kopieren, einfügen, schließen, Objekt-Daten, Statistik
 {
-    return [=](Form1& f) { f.copy_paste[n]->click(); };
+    return [=](Form1& f) { kind<QPushButton>(f, "copy_paste", n)->click(); };
 }
 Schritt status(int k)
 {
-    return [=](Form1& f) { f.SonicClick1[k]->click(); };
+    return [=](Form1& f) { kind<QPushButton>(f, "SonicClick1", k)->click(); };
 }
 Schritt infotext(const QString& text)
 {
-    return [=](Form1& f) { f.txt_info->setText(text); };
+    return [=](Form1& f) { kind<QLineEdit>(f, "txt_info")->setText(text); };
 }
 Schritt ok()
 {
-    return [](Form1& f) { f.cmd_info->click(); };
+    return [](Form1& f) { kind<QPushButton>(f, "cmd_info")->click(); };
 }
 
 struct Mausfall {
@@ -117,11 +117,11 @@ TEST_P(Maus, WaehltZiehtKopiertUndSetztStatus)
     EXPECT_EQ(f->auswahl(), fall.auswahl);
     EXPECT_EQ(f->kopie_von(), fall.kopie_von);
     EXPECT_EQ(f->kopie_nach(), fall.kopie_nach);
-    EXPECT_EQ(f->frame_status->isVisible(), fall.menue);
-    EXPECT_EQ(f->txt_info->text(), fall.info);
-    EXPECT_EQ(f->label_tooltip[0]->text(), fall.leiste);
+    EXPECT_EQ(kind<QFrame>(*f, "frame_status")->isVisible(), fall.menue);
+    EXPECT_EQ(kind<QLineEdit>(*f, "txt_info")->text(), fall.info);
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 0)->text(), fall.leiste);
     // The board changes only with the server's answer.
-    EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("Meier"));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(1, 1), QString("Meier"));
 }
 
 const Meldung STOPP{BELEGT, MeldungsSymbol::stopp};
@@ -192,18 +192,18 @@ TEST_P(Menue, OeffnetNebenDerSpalteOderLinksDavon)
     const Menuelage& fall = GetParam();
     if (fall.spalten_position != 0)
         f->List_spalten_Click(fall.spalten_position);
-    ASSERT_EQ(twips_von(f->Frame3).breite, 11175);
-    ASSERT_EQ(twips_von(f->grid_Mitarbeiter).breite, 9795);
+    ASSERT_EQ(twips_von(kind<GFXFrameX>(*f, "Frame3")).breite, 11175);
+    ASSERT_EQ(twips_von(kind<SevGrid>(*f, "grid_Mitarbeiter")).breite, 9795);
     f->grid_Mitarbeiter_MouseDown(1, fall.spalte, RECHTS);
-    ASSERT_TRUE(f->frame_status->isVisible());
-    EXPECT_EQ(f->frame_status->x(), fall.links_px);
-    EXPECT_EQ(f->frame_status->y(), 1160 / 15);
-    EXPECT_EQ(f->label_info->text(), fall.spalte == 1 ? QString("Meier") : QString());
+    ASSERT_TRUE(kind<QFrame>(*f, "frame_status")->isVisible());
+    EXPECT_EQ(kind<QFrame>(*f, "frame_status")->x(), fall.links_px);
+    EXPECT_EQ(kind<QFrame>(*f, "frame_status")->y(), 1160 / 15);
+    EXPECT_EQ(kind<QLabel>(*f, "label_info")->text(), fall.spalte == 1 ? QString("Meier") : QString());
 
     // Every row opens it at the same height.
     f->grid_Mitarbeiter_MouseDown(5, fall.spalte, RECHTS);
-    EXPECT_EQ(f->frame_status->y(), 1160 / 15);
-    EXPECT_EQ(f->frame_status->x(), fall.links_px);
+    EXPECT_EQ(kind<QFrame>(*f, "frame_status")->y(), 1160 / 15);
+    EXPECT_EQ(kind<QFrame>(*f, "frame_status")->x(), fall.links_px);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spalten, Menue, testing::Values(
@@ -217,21 +217,21 @@ INSTANTIATE_TEST_SUITE_P(Spalten, Menue, testing::Values(
 TEST_F(Brett, InfoleisteZeigtDenLosgelassenenPlatz)
 {
     login_vom_server(f->client, 1, 0);
-    f->List_spalten->show();
+    kind<QListWidget>(*f, "List_spalten")->show();
     f->grid_Mitarbeiter_MouseUp(1, 1);
-    EXPECT_EQ(f->label_tooltip[0]->text(), QString("Technik\r\nHans Meier"));
-    EXPECT_EQ(f->label_tooltip[1]->text(), QString("01.02.2026 08:15"));
-    EXPECT_EQ(f->label_tooltip[2]->text(), QString("im Haus"));
-    EXPECT_FALSE(f->List_spalten->isVisible());
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 0)->text(), QString("Technik\r\nHans Meier"));
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 1)->text(), QString("01.02.2026 08:15"));
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 2)->text(), QString("im Haus"));
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_spalten")->isVisible());
 
     // Outside the cells the strip keeps its text; on a free place it shows the empty fields.
     f->grid_Mitarbeiter_MouseUp(0, 0);
     f->grid_Mitarbeiter_MouseUp(1, 3);
-    EXPECT_EQ(f->label_tooltip[2]->text(), QString("im Haus"));
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 2)->text(), QString("im Haus"));
     f->grid_Mitarbeiter_MouseUp(1, 2);
-    EXPECT_EQ(f->label_tooltip[0]->text(), QString("\r\n "));
-    EXPECT_EQ(f->label_tooltip[1]->text(), QString());
-    EXPECT_EQ(f->label_tooltip[2]->text(), QString());
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 0)->text(), QString("\r\n "));
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 1)->text(), QString());
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 2)->text(), QString());
     EXPECT_TRUE(meldungen.liste.empty());
 }
 
@@ -250,19 +250,19 @@ TEST_F(Brett, KnoepfeDerSeiteOhneEinstellrecht)
 {
     f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t0\tMeier\t\t0\t1\t");
     ASSERT_EQ(f->client.benutzer_nr(), 1);
-    f->SonicClick2->click();
-    ASSERT_TRUE(f->frame_status->isVisible());
+    kind<QPushButton>(*f, "SonicClick2")->click();
+    ASSERT_TRUE(kind<QFrame>(*f, "frame_status")->isVisible());
     for (int n : {0, 1, 3, 4})
-        f->copy_paste[n]->click();
+        kind<QPushButton>(*f, "copy_paste", n)->click();
     EXPECT_EQ(meldungen.texte(), QStringList(4, NICHT_ERLAUBT));
-    EXPECT_TRUE(f->frame_status->isVisible());
-    f->txt_info->setText("krank");
-    f->SonicClick1[2]->click();
+    EXPECT_TRUE(kind<QFrame>(*f, "frame_status")->isVisible());
+    kind<QLineEdit>(*f, "txt_info")->setText("krank");
+    kind<QPushButton>(*f, "SonicClick1", 2)->click();
     EXPECT_EQ(gesendet_ohne_zeit(), QStringList{"STATUS_NEU\t0\t2\t*\tkrank"});
-    EXPECT_FALSE(f->frame_status->isVisible());
-    f->SonicClick2->click();
-    f->copy_paste[2]->click();
-    EXPECT_FALSE(f->frame_status->isVisible());
+    EXPECT_FALSE(kind<QFrame>(*f, "frame_status")->isVisible());
+    kind<QPushButton>(*f, "SonicClick2")->click();
+    kind<QPushButton>(*f, "copy_paste", 2)->click();
+    EXPECT_FALSE(kind<QFrame>(*f, "frame_status")->isVisible());
     EXPECT_EQ(meldungen.liste.size(), 4u);
 }
 
@@ -286,20 +286,20 @@ TEST_P(EigenerPlatz, StatusUndPasswortAendern)
     const Eigenfall& fall = GetParam();
     f->client.verarbeite_antwort(fall.login_status);
     ASSERT_EQ(f->auswahl(), 9);
-    f->SonicClick2->click();
+    kind<QPushButton>(*f, "SonicClick2")->click();
     EXPECT_EQ(meldungen.liste, fall.status_meldung);
-    EXPECT_EQ(f->frame_status->isVisible(), fall.menue);
+    EXPECT_EQ(kind<QFrame>(*f, "frame_status")->isVisible(), fall.menue);
     EXPECT_EQ(f->auswahl(), fall.auswahl);
     if (fall.menue) {
-        EXPECT_EQ(f->frame_status->pos(), QPoint(fall.links_px, fall.oben_px));
-        EXPECT_EQ(f->label_info->text(), QString("Meier"));
+        EXPECT_EQ(kind<QFrame>(*f, "frame_status")->pos(), QPoint(fall.links_px, fall.oben_px));
+        EXPECT_EQ(kind<QLabel>(*f, "label_info")->text(), QString("Meier"));
     }
     meldungen.liste.clear();
     // A user with a place of his own gets the own-password dialog.
     if (fall.passwort_meldung.empty())
-        EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form5"), [&] { f->cmd_status->click(); }));
+        EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form5"), [&] { kind<QPushButton>(*f, "cmd_status")->click(); }));
     else
-        f->cmd_status->click();
+        kind<QPushButton>(*f, "cmd_status")->click();
     EXPECT_EQ(meldungen.liste, fall.passwort_meldung);
 }
 

@@ -78,7 +78,7 @@ TEST_F(Dialoge, ErstlaufVerlassenDannProgrammende)
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
     EXPECT_NE(f->client.winsock_zustand(), sckConnected);
 
-    f->cmd_ende->click();
+    kind<QPushButton>(*f, "cmd_ende")->click();
     EXPECT_EQ(f->gemeinsam.g_ende, 1);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(zurueck.geoeffnet, 1);
@@ -98,7 +98,7 @@ TEST_F(Dialoge, ErstlaufVerlassenAdresseUeberEinstellungen)
         form2.txt_server->setText(QStringLiteral("127.0.0.1"));
         form2.cmd_save_server->click();
     };
-    f->cmd_settings->click();
+    kind<QPushButton>(*f, "cmd_settings")->click();
     EXPECT_EQ(zurueck.geoeffnet, 2);
     ASSERT_TRUE(waechterlauf(*f));
     EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
@@ -125,7 +125,7 @@ TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
 {
     auto f = neues_fenster();
     login_vom_server(f->client, 1, 1);
-    EXPECT_TRUE(f->label_capi->isHidden());
+    EXPECT_TRUE(kind<QLabel>(*f, "label_capi")->isHidden());
     bei_naechstem_fenster([](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
         ASSERT_NE(form2, nullptr);
@@ -134,11 +134,11 @@ TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
         form2->cmd_save_handy->click();
         form2->close();
     });
-    f->cmd_settings->click();
+    kind<QPushButton>(*f, "cmd_settings")->click();
     EXPECT_EQ(f->client.optionen().capi_aktiv(), 1);
     EXPECT_EQ(f->client.optionen().capi_debug(), 1);
-    EXPECT_FALSE(f->label_capi->isHidden());
-    EXPECT_FALSE(f->grid_Debug->isHidden());
+    EXPECT_FALSE(kind<QLabel>(*f, "label_capi")->isHidden());
+    EXPECT_FALSE(kind<SevGrid>(*f, "grid_Debug")->isHidden());
     EXPECT_EQ(lies_ini(ini::CAPI_AKTIV), "1");
 }
 
@@ -170,12 +170,12 @@ TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
             vom_server(f->client, felder.join(u'\t'));
             d->close();
         });
-    f->copy_paste[3]->click();
+    kind<QPushButton>(*f, "copy_paste", 3)->click();
     if (GetParam().offen) {
         EXPECT_EQ(editiert, 3);
         EXPECT_TRUE(meldungen.texte().isEmpty());
         // Drawn anew after the close, from the board copy: place 3 is row 2, column 2.
-        EXPECT_TRUE(f->grid_Mitarbeiter->text(2, 2).contains(QStringLiteral("Schulz")));
+        EXPECT_TRUE(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(2, 2).contains(QStringLiteral("Schulz")));
     } else {
         EXPECT_EQ(editiert, -1);
         EXPECT_EQ(meldungen.texte(), QStringList{"Nicht erlaubt"});

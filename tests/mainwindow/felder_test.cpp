@@ -58,18 +58,18 @@ TEST_P(Hauptfenster, SchicktWasDasFeldZeigt)
 {
     const Feldfall& fall = GetParam();
     if (fall.feld == Feld::login) {
-        gib_ein(f->txt_login, fall.wie, fall.eingabe);
-        f->cmd_anmelden->click();
+        gib_ein(kind<QLineEdit>(*f, "txt_login"), fall.wie, fall.eingabe);
+        kind<QPushButton>(*f, "cmd_anmelden")->click();
     } else {
         f->client.verarbeite_antwort(ADMIN_LOGIN);
         brett_vom_server(f->client, std::vector<MitarbeiterDaten>{{.Anzeige = "Meier"}});
         f->grid_Mitarbeiter_MouseDown(1, 1, 2);  // the cell menu of place 0
-        ASSERT_TRUE(f->frame_status->isVisible());
-        gib_ein(f->txt_info, fall.wie, fall.eingabe);
+        ASSERT_TRUE(kind<QFrame>(*f, "frame_status")->isVisible());
+        gib_ein(kind<QLineEdit>(*f, "txt_info"), fall.wie, fall.eingabe);
         if (fall.feld == Feld::info_status)
-            f->SonicClick1[3]->click();
+            kind<QPushButton>(*f, "SonicClick1", 3)->click();
         else
-            f->cmd_info->click();
+            kind<QPushButton>(*f, "cmd_info")->click();
     }
     QStringList liste = gesendet(*f, roh);
     for (QString& p : liste) {
@@ -108,8 +108,8 @@ TEST_F(FensterTest, InfofeldNimmtHoechstens255Zeichen)
 {
     auto f = neues_fenster();
     QApplication::clipboard()->setText(QString(300, u'i'));
-    f->txt_info->paste();
-    EXPECT_EQ(f->txt_info->text(), QString(255, u'i'));
+    kind<QLineEdit>(*f, "txt_info")->paste();
+    EXPECT_EQ(kind<QLineEdit>(*f, "txt_info")->text(), QString(255, u'i'));
 }
 
 }  // namespace

@@ -46,31 +46,31 @@ TEST_P(Layout, FolgtDemFenster)
     f->List_spalten_Click(g.spalten_position);
     zeige(*f, g.breite, g.hoehe);
 
-    EXPECT_EQ(f->topLabel->geometry(), QRect(0, 0, f->frameGeometry().width(), 735 / 15));
-    for (const QLabel* l : f->lab_oben)
+    EXPECT_EQ(kind<QFrame>(*f, "topLabel")->geometry(), QRect(0, 0, f->frameGeometry().width(), 735 / 15));
+    for (const QLabel* l : kinder<QLabel>(*f, "lab_oben", 3))
         EXPECT_EQ(l->width(), f->frameGeometry().width());
-    EXPECT_EQ(f->cmd_ende->x(), g.ende_x);
-    EXPECT_EQ(f->cmd_settings->geometry(), QRect(8, 8, 89, 33));
-    EXPECT_EQ(f->Frame2->geometry(), QRect(8, 400, 273, g.frame2_h));
-    EXPECT_EQ(f->Frame1->geometry(), QRect(8, 64, 273, 209));
-    EXPECT_EQ(f->Frame3->geometry(), QRect(296, 64, g.frame3_w, g.frame3_h));
-    EXPECT_EQ(f->SonicFrame1_2->geometry(), QRect(8, 8, (g.frame3_w * 15 - 300) / 15, 21));
-    EXPECT_EQ(f->sevLabel2_2->x(), (f->SonicFrame1_2->width() * 15 / 2 - f->sevLabel2_2->width() * 15 / 2) / 15);
-    EXPECT_EQ(f->grid_Mitarbeiter->geometry(), QRect(72, 64, g.grid_w, g.grid_h));
-    EXPECT_EQ(f->List1->geometry(), QRect(8, 64, 57, g.grid_h));
-    EXPECT_EQ(f->Frame_tooltip->geometry(), QRect(72, g.leiste_y, g.grid_w, 41));
-    EXPECT_EQ(f->label_tooltip[2]->geometry(), QRect(336, 0, g.tooltip2_w, 41));
-    EXPECT_EQ(f->label_tooltip[0]->geometry(), QRect(0, 0, 185, 41));
-    EXPECT_EQ(f->frame_anmeldung->geometry(), QRect(g.anmeldung_x, g.anmeldung_y, 361, 417));
-    EXPECT_EQ(f->grid_verlauf->geometry(), QRect(8, 32, 249, g.verlauf_h));
-    EXPECT_TRUE(f->grid_Debug->isHidden());
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_ende")->x(), g.ende_x);
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_settings")->geometry(), QRect(8, 8, 89, 33));
+    EXPECT_EQ(kind<GFXFrameX>(*f, "Frame2")->geometry(), QRect(8, 400, 273, g.frame2_h));
+    EXPECT_EQ(kind<GFXFrameX>(*f, "Frame1")->geometry(), QRect(8, 64, 273, 209));
+    EXPECT_EQ(kind<GFXFrameX>(*f, "Frame3")->geometry(), QRect(296, 64, g.frame3_w, g.frame3_h));
+    EXPECT_EQ(kind<QFrame>(*f, "SonicFrame1_2")->geometry(), QRect(8, 8, (g.frame3_w * 15 - 300) / 15, 21));
+    EXPECT_EQ(kind<QLabel>(*f, "sevLabel2_2")->x(), (kind<QFrame>(*f, "SonicFrame1_2")->width() * 15 / 2 - kind<QLabel>(*f, "sevLabel2_2")->width() * 15 / 2) / 15);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->geometry(), QRect(72, 64, g.grid_w, g.grid_h));
+    EXPECT_EQ(kind<QListWidget>(*f, "List1")->geometry(), QRect(8, 64, 57, g.grid_h));
+    EXPECT_EQ(kind<QFrame>(*f, "Frame_tooltip")->geometry(), QRect(72, g.leiste_y, g.grid_w, 41));
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 2)->geometry(), QRect(336, 0, g.tooltip2_w, 41));
+    EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 0)->geometry(), QRect(0, 0, 185, 41));
+    EXPECT_EQ(kind<QFrame>(*f, "frame_anmeldung")->geometry(), QRect(g.anmeldung_x, g.anmeldung_y, 361, 417));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->geometry(), QRect(8, 32, 249, g.verlauf_h));
+    EXPECT_TRUE(kind<SevGrid>(*f, "grid_Debug")->isHidden());
 
     f->baue_tabelle();
-    ASSERT_EQ(f->grid_Mitarbeiter->columnCount(), f->brettansicht().g_anz_spalten);
+    ASSERT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->columnCount(), f->brettansicht().g_anz_spalten);
     f->resize(g.breite, g.hoehe + 1);
     f->resize(g.breite, g.hoehe);
     for (int k = 0; k < f->brettansicht().g_anz_spalten; ++k)
-        EXPECT_EQ(f->grid_Mitarbeiter->columnWidth(k), g.spalte_w) << "column " << k + 1;
+        EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->columnWidth(k), g.spalte_w) << "column " << k + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Groessen, Layout, testing::Values(
@@ -91,33 +91,33 @@ protected:
 TEST_F(Fenster, ZuKleinBehaeltDieGroessenUndSetztDieLagen)
 {
     zeige(*f, 1055, 742);
-    const QRect frame2 = f->Frame2->geometry(), frame3 = f->Frame3->geometry(), grid = f->grid_Mitarbeiter->geometry(),
-                verlauf = f->grid_verlauf->geometry();
+    const QRect frame2 = kind<GFXFrameX>(*f, "Frame2")->geometry(), frame3 = kind<GFXFrameX>(*f, "Frame3")->geometry(), grid = kind<SevGrid>(*f, "grid_Mitarbeiter")->geometry(),
+                verlauf = kind<SevGrid>(*f, "grid_verlauf")->geometry();
     zeige(*f, 200, 60);  // 3000 x 900 twips
-    EXPECT_EQ(f->Frame2->geometry(), frame2);
-    EXPECT_EQ(f->Frame3->geometry(), frame3);
-    EXPECT_EQ(f->grid_Mitarbeiter->geometry(), grid);
-    EXPECT_EQ(f->grid_verlauf->geometry(), verlauf);
-    EXPECT_EQ(f->cmd_ende->x(), (3000 - 1435) / 15);
+    EXPECT_EQ(kind<GFXFrameX>(*f, "Frame2")->geometry(), frame2);
+    EXPECT_EQ(kind<GFXFrameX>(*f, "Frame3")->geometry(), frame3);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->geometry(), grid);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->geometry(), verlauf);
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_ende")->x(), (3000 - 1435) / 15);
     // (900 - 6255) div 2 and (3000 - 5415) div 2: negative, applied.
-    EXPECT_EQ(f->frame_anmeldung->pos(), QPoint(-1207 / 15, -2677 / 15));
-    EXPECT_EQ(f->frame_anmeldung->size(), QSize(361, 417));
+    EXPECT_EQ(kind<QFrame>(*f, "frame_anmeldung")->pos(), QPoint(-1207 / 15, -2677 / 15));
+    EXPECT_EQ(kind<QFrame>(*f, "frame_anmeldung")->size(), QSize(361, 417));
 
     // Client height 6090: the board panel follows, the history panel still does not.
     zeige(*f, 200, 406);
-    EXPECT_EQ(f->Frame3->height(), (6090 - 1160) / 15);
-    EXPECT_EQ(f->Frame2->geometry(), frame2);
+    EXPECT_EQ(kind<GFXFrameX>(*f, "Frame3")->height(), (6090 - 1160) / 15);
+    EXPECT_EQ(kind<GFXFrameX>(*f, "Frame2")->geometry(), frame2);
 }
 
 TEST_F(Fenster, VersteckteAnmeldungWirdNichtVerschoben)
 {
     zeige(*f, 1055, 742);
     f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
-    ASSERT_TRUE(f->frame_anmeldung->isHidden());
-    ASSERT_TRUE(f->Frame3->isVisible());
-    const QPoint lage = f->frame_anmeldung->pos();
+    ASSERT_TRUE(kind<QFrame>(*f, "frame_anmeldung")->isHidden());
+    ASSERT_TRUE(kind<GFXFrameX>(*f, "Frame3")->isVisible());
+    const QPoint lage = kind<QFrame>(*f, "frame_anmeldung")->pos();
     zeige(*f, 900, 500);
-    EXPECT_EQ(f->frame_anmeldung->pos(), lage);
+    EXPECT_EQ(kind<QFrame>(*f, "frame_anmeldung")->pos(), lage);
 }
 
 // ---------------------------------------------------------------------------
@@ -141,8 +141,8 @@ TEST_P(Schmal, NurOhneRechtAufsBrett)
     const Schmalfall& fall = GetParam();
     auto f = neues_fenster();
     zeige(*f, fall.breite_vorher, 742);
-    f->txt_login->setText(fall.getippt);
-    f->cmd_anmelden->click();
+    kind<QLineEdit>(*f, "txt_login")->setText(fall.getippt);
+    kind<QPushButton>(*f, "cmd_anmelden")->click();
     if (!fall.antwort.isEmpty())
         f->client.verarbeite_antwort(fall.antwort);
     pumpe_fuer(20);
@@ -180,9 +180,9 @@ TEST_F(FensterTest, AnmeldungKommtZurueckInVollerBreite)
 {
     auto f = neues_fenster();
     zeige(*f, 1055, 742);
-    f->txt_login->setText(QStringLiteral("meier"));
-    f->txt_Passwort->setText(QStringLiteral("alt"));
-    f->cmd_anmelden->click();
+    kind<QLineEdit>(*f, "txt_login")->setText(QStringLiteral("meier"));
+    kind<QLineEdit>(*f, "txt_Passwort")->setText(QStringLiteral("alt"));
+    kind<QPushButton>(*f, "cmd_anmelden")->click();
     f->client.verarbeite_antwort(NUTZER_SCHMAL);
     pumpe_fuer(20);
     ASSERT_EQ(aussenbreite_twips(*f), 4515);
@@ -191,13 +191,13 @@ TEST_F(FensterTest, AnmeldungKommtZurueckInVollerBreite)
     f->login_zurueck();
     pumpe_fuer(20);
     EXPECT_EQ(f->width(), twips_zu_pixel(15825));
-    EXPECT_FALSE(f->frame_anmeldung->isHidden());
-    EXPECT_FALSE(f->cmd_anmelden->isHidden());
-    EXPECT_TRUE(f->frame_anmeldung->geometry().right() < f->width());
-    for (const QWidget* w : {(QWidget*)f->Frame1, (QWidget*)f->Frame2, (QWidget*)f->Frame3, (QWidget*)f->Frame4})
+    EXPECT_FALSE(kind<QFrame>(*f, "frame_anmeldung")->isHidden());
+    EXPECT_FALSE(kind<QPushButton>(*f, "cmd_anmelden")->isHidden());
+    EXPECT_TRUE(kind<QFrame>(*f, "frame_anmeldung")->geometry().right() < f->width());
+    for (const QWidget* w : {(QWidget*)kind<GFXFrameX>(*f, "Frame1"), (QWidget*)kind<GFXFrameX>(*f, "Frame2"), (QWidget*)kind<GFXFrameX>(*f, "Frame3"), (QWidget*)kind<GFXFrameX>(*f, "Frame4")})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    EXPECT_EQ(f->txt_login->text(), QStringLiteral("meier"));
-    EXPECT_TRUE(f->txt_Passwort->text().isEmpty());
+    EXPECT_EQ(kind<QLineEdit>(*f, "txt_login")->text(), QStringLiteral("meier"));
+    EXPECT_TRUE(kind<QLineEdit>(*f, "txt_Passwort")->text().isEmpty());
 }
 
 TEST_F(Fenster, MaximiertWirdNichtVerschmaelert)
@@ -206,12 +206,12 @@ TEST_F(Fenster, MaximiertWirdNichtVerschmaelert)
     ASSERT_TRUE(warte_bis([&] { return f->isMaximized() && f->frameGeometry() == f->screen()->availableGeometry(); }));
     ASSERT_TRUE(f->isMaximized());
     const int breite = f->width();
-    f->txt_login->setText("meier");
+    kind<QLineEdit>(*f, "txt_login")->setText("meier");
     f->client.verarbeite_antwort(NUTZER_SCHMAL);
     pumpe_fuer(20);
     EXPECT_TRUE(f->isMaximized());
     EXPECT_EQ(f->width(), breite);
-    EXPECT_TRUE(f->Frame1->isVisible());
+    EXPECT_TRUE(kind<GFXFrameX>(*f, "Frame1")->isVisible());
 }
 
 // ---------------------------------------------------------------------------
@@ -228,63 +228,63 @@ QStringList spaltentitel(const SevGrid* g)
 TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
 {
     zeige(*f, 1055, 742);
-    EXPECT_TRUE(f->grid_Debug->isHidden());
-    EXPECT_EQ(f->grid_verlauf->height(), 285);
+    EXPECT_TRUE(kind<SevGrid>(*f, "grid_Debug")->isHidden());
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->height(), 285);
 
     // Switched on in the settings window: at once when it closes.
     f->client.optionen().setze_capi_debug(1);
-    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     // d = 4920 - 480 - 160 = 4280: 2140 each, less the gap of 40.
-    EXPECT_EQ(f->grid_verlauf->geometry(), QRect(8, 32, 249, 2140 / 15));
-    EXPECT_EQ(f->grid_Debug->geometry(), QRect(8, (480 + 2130 + 40) / 15, 249, 2100 / 15));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->geometry(), QRect(8, 32, 249, 2140 / 15));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->geometry(), QRect(8, (480 + 2130 + 40) / 15, 249, 2100 / 15));
     // The history panel itself is still hidden before a login.
-    EXPECT_FALSE(f->grid_Debug->isHidden());
-    EXPECT_EQ(spaltentitel(f->grid_Debug), (QStringList{"Zeit", "Capi Inhalt"}));
-    EXPECT_FALSE(f->grid_Debug->horizontalHeader()->isHidden());
-    EXPECT_EQ(f->grid_Debug->columnWidth(0), 800 / 15);
-    EXPECT_EQ(f->grid_Debug->columnWidth(1), 2600 / 15);
+    EXPECT_FALSE(kind<SevGrid>(*f, "grid_Debug")->isHidden());
+    EXPECT_EQ(spaltentitel(kind<SevGrid>(*f, "grid_Debug")), (QStringList{"Zeit", "Capi Inhalt"}));
+    EXPECT_FALSE(kind<SevGrid>(*f, "grid_Debug")->horizontalHeader()->isHidden());
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->columnWidth(0), 800 / 15);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->columnWidth(1), 2600 / 15);
 
     // Passes keep exactly the two columns and the rows written into the list.
-    f->grid_Debug->neue_zeile("08:15\tLISTEN_CONF", 1);
+    kind<SevGrid>(*f, "grid_Debug")->neue_zeile("08:15\tLISTEN_CONF", 1);
     zeige(*f, 1000, 700);
     zeige(*f, 1055, 742);
-    EXPECT_EQ(spaltentitel(f->grid_Debug), (QStringList{"Zeit", "Capi Inhalt"}));
-    EXPECT_EQ(f->grid_verlauf->height(), 2140 / 15);
+    EXPECT_EQ(spaltentitel(kind<SevGrid>(*f, "grid_Debug")), (QStringList{"Zeit", "Capi Inhalt"}));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->height(), 2140 / 15);
 
     f->client.optionen().setze_capi_debug(0);
-    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-    EXPECT_TRUE(f->grid_Debug->isHidden());
-    EXPECT_EQ(f->grid_verlauf->height(), 285);
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
+    EXPECT_TRUE(kind<SevGrid>(*f, "grid_Debug")->isHidden());
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->height(), 285);
 }
 
 TEST_F(Fenster, IsdnProtokollBeiZuKleinemVerlaufsbereich)
 {
     f->client.optionen().setze_capi_debug(1);
     zeige(*f, 1055, 742);
-    const QRect debug = f->grid_Debug->geometry();
+    const QRect debug = kind<SevGrid>(*f, "grid_Debug")->geometry();
     // Client height 6885: history panel 685 (45 px, 675), d = 35; the list gets
     // 17.5, the incoming-call list would get less than nothing and stays.
     zeige(*f, 1055, 459);
-    EXPECT_EQ(f->Frame2->height(), 45);
-    EXPECT_EQ(f->grid_verlauf->height(), 17 / 15);
-    EXPECT_EQ(f->grid_Debug->geometry(), debug);
+    EXPECT_EQ(kind<GFXFrameX>(*f, "Frame2")->height(), 45);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->height(), 17 / 15);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->geometry(), debug);
 
     // d below zero: nothing changes.
     zeige(*f, 1055, 440);
-    EXPECT_EQ(f->grid_verlauf->height(), 17 / 15);
-    EXPECT_EQ(f->grid_Debug->geometry(), debug);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->height(), 17 / 15);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->geometry(), debug);
 }
 
 TEST_F(Fenster, AnzeigenFolgenDenEinstellungen)
 {
     zeige(*f, 1055, 742);
-    EXPECT_TRUE(f->label_capi->isHidden());
-    EXPECT_EQ(f->label_server->geometry(), QRect(104, 8, 65, 33));
+    EXPECT_TRUE(kind<QLabel>(*f, "label_capi")->isHidden());
+    EXPECT_EQ(kind<QLabel>(*f, "label_server")->geometry(), QRect(104, 8, 65, 33));
     f->client.optionen().setze_capi_aktiv(1);
-    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
-    EXPECT_TRUE(f->label_capi->isVisible());
-    EXPECT_EQ(f->label_capi->geometry(), QRect(104, 24, 65, 17));
-    EXPECT_EQ(f->label_server->geometry(), QRect(104, 8, 65, 17));
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
+    EXPECT_TRUE(kind<QLabel>(*f, "label_capi")->isVisible());
+    EXPECT_EQ(kind<QLabel>(*f, "label_capi")->geometry(), QRect(104, 24, 65, 17));
+    EXPECT_EQ(kind<QLabel>(*f, "label_server")->geometry(), QRect(104, 8, 65, 17));
 }
 
 }  // namespace

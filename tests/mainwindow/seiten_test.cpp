@@ -43,15 +43,15 @@ TEST_P(Geometrie, GibtImmerGanzeSeiten)
     EXPECT_EQ(a.g_anz_zeilen % 5, 0);
     EXPECT_GE(a.g_anz_zeilen, 5);
     EXPECT_LE(a.g_anz_zeilen, 40);
-    EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString::number(a.g_anz_spalten));
-    EXPECT_EQ(f->cmd_zeile_spalte[1]->text(), QString::number(a.g_anz_zeilen));
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_zeile_spalte", 0)->text(), QString::number(a.g_anz_spalten));
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_zeile_spalte", 1)->text(), QString::number(a.g_anz_zeilen));
     EXPECT_EQ(a.g_anz_zellen, a.g_anz_spalten * a.g_anz_zeilen);
     const int seiten = 8000 / a.g_anz_zellen;
-    ASSERT_EQ(f->List1->count(), seiten);
-    EXPECT_EQ(f->List1->item(seiten - 1)->text(), "> " + QString::number((seiten - 1) * a.g_anz_zellen));
+    ASSERT_EQ(kind<QListWidget>(*f, "List1")->count(), seiten);
+    EXPECT_EQ(kind<QListWidget>(*f, "List1")->item(seiten - 1)->text(), "> " + QString::number((seiten - 1) * a.g_anz_zellen));
     f->baue_tabelle();
-    EXPECT_EQ(f->grid_Mitarbeiter->rowCount(), a.g_anz_zeilen);
-    EXPECT_EQ(f->grid_Mitarbeiter->columnCount(), a.g_anz_spalten);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->rowCount(), a.g_anz_zeilen);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->columnCount(), a.g_anz_spalten);
 }
 
 INSTANTIATE_TEST_SUITE_P(Werte, Geometrie, testing::Values(
@@ -82,25 +82,25 @@ protected:
 TEST_F(Seiten, WahlDerAnzahlenWirdGespeichert)
 {
     lade();
-    f->cmd_zeile_spalte[0]->click();
-    ASSERT_TRUE(f->List_spalten->isVisible());
-    klicke_eintrag(f->List_spalten, 8);
-    EXPECT_FALSE(f->List_spalten->isVisible());
+    kind<QPushButton>(*f, "cmd_zeile_spalte", 0)->click();
+    ASSERT_TRUE(kind<QListWidget>(*f, "List_spalten")->isVisible());
+    klicke_eintrag(kind<QListWidget>(*f, "List_spalten"), 8);
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_spalten")->isVisible());
     EXPECT_EQ(lies_ini(ini::ANZ_SPALTEN), QString("8"));
-    EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("10"));
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_zeile_spalte", 0)->text(), QString("10"));
     EXPECT_EQ(f->brettansicht().g_anz_zellen, 50);
-    EXPECT_EQ(f->List1->count(), 160);
-    EXPECT_EQ(f->grid_Mitarbeiter->columnCount(), 10);
+    EXPECT_EQ(kind<QListWidget>(*f, "List1")->count(), 160);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->columnCount(), 10);
 
-    f->cmd_zeile_spalte[1]->click();
-    klicke_eintrag(f->List_zeilen, 7);
-    EXPECT_FALSE(f->List_zeilen->isVisible());
+    kind<QPushButton>(*f, "cmd_zeile_spalte", 1)->click();
+    klicke_eintrag(kind<QListWidget>(*f, "List_zeilen"), 7);
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_zeilen")->isVisible());
     EXPECT_EQ(lies_ini(ini::ANZ_ZEILEN), QString("7"));
-    EXPECT_EQ(f->cmd_zeile_spalte[1]->text(), QString("40"));
-    EXPECT_EQ(f->List1->count(), 20);
-    EXPECT_EQ(f->List1->item(19)->text(), QString("> 7600"));
-    EXPECT_TRUE(f->List1->selectedItems().isEmpty());
-    EXPECT_EQ(f->grid_Mitarbeiter->rowCount(), 40);
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_zeile_spalte", 1)->text(), QString("40"));
+    EXPECT_EQ(kind<QListWidget>(*f, "List1")->count(), 20);
+    EXPECT_EQ(kind<QListWidget>(*f, "List1")->item(19)->text(), QString("> 7600"));
+    EXPECT_TRUE(kind<QListWidget>(*f, "List1")->selectedItems().isEmpty());
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->rowCount(), 40);
 
     f.reset();
     auto neu = neues_fenster();
@@ -115,15 +115,15 @@ TEST_F(Seiten, ZweiteSeiteBeiSiebenMalFuenfunddreissig)
     lade();
     platz_vom_server(f->client, 244, [](MitarbeiterDaten& m) { m.Anzeige = "P244"; });
     platz_vom_server(f->client, 245, [](MitarbeiterDaten& m) { m.Anzeige = "P245"; });
-    EXPECT_EQ(f->grid_Mitarbeiter->text(35, 7), QString("P244"));
-    ASSERT_EQ(f->List1->item(1)->text(), QString("> 245"));
-    klicke_eintrag(f->List1, 1);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(35, 7), QString("P244"));
+    ASSERT_EQ(kind<QListWidget>(*f, "List1")->item(1)->text(), QString("> 245"));
+    klicke_eintrag(kind<QListWidget>(*f, "List1"), 1);
     EXPECT_EQ(f->brettansicht().g_seite, 1);
-    EXPECT_EQ(f->grid_Mitarbeiter->text(1, 1), QString("P245"));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(1, 1), QString("P245"));
     // Places 7840..7999 lie on no page.
-    EXPECT_EQ(f->List1->item(31)->text(), QString("> 7595"));
+    EXPECT_EQ(kind<QListWidget>(*f, "List1")->item(31)->text(), QString("> 7595"));
     f->List1_Click(31);
-    EXPECT_EQ(f->grid_Mitarbeiter->rowCount(), 35);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->rowCount(), 35);
     f->grid_Mitarbeiter_MouseDown(35, 7, 2);
     EXPECT_EQ(f->auswahl(), 7839);
 }
@@ -132,16 +132,16 @@ TEST_F(Seiten, NurEineAnzahllisteIstOffen)
 {
     lade();
     f->cmd_zeile_spalte_ListeZeigen(0);
-    EXPECT_TRUE(f->List_spalten->isVisible());
-    EXPECT_FALSE(f->List_zeilen->isVisible());
+    EXPECT_TRUE(kind<QListWidget>(*f, "List_spalten")->isVisible());
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_zeilen")->isVisible());
     f->cmd_zeile_spalte_ListeZeigen(1);
-    EXPECT_TRUE(f->List_zeilen->isVisible());
-    EXPECT_FALSE(f->List_spalten->isVisible());
+    EXPECT_TRUE(kind<QListWidget>(*f, "List_zeilen")->isVisible());
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_spalten")->isVisible());
     f->cmd_zeile_spalte_ListeZeigen(0);
-    EXPECT_FALSE(f->List_zeilen->isVisible());
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_zeilen")->isVisible());
     // A release on the board closes it.
     f->grid_Mitarbeiter_MouseUp(1, 1);
-    EXPECT_FALSE(f->List_spalten->isVisible());
+    EXPECT_FALSE(kind<QListWidget>(*f, "List_spalten")->isVisible());
 }
 
 TEST_F(Seiten, SeiteHinterDerLetztenNachNeuerGeometrie)
@@ -151,7 +151,7 @@ TEST_F(Seiten, SeiteHinterDerLetztenNachNeuerGeometrie)
     f->List_spalten_Click(8);
     f->List_zeilen_Click(7);  // 20 pages now
     EXPECT_LT(f->brettansicht().g_seite, 20);
-    EXPECT_EQ(f->grid_Mitarbeiter->rowCount(), 40);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->rowCount(), 40);
     f->grid_Mitarbeiter_MouseDown(40, 10, 2);
     EXPECT_LT(f->auswahl(), 8000);
     f->grid_Mitarbeiter_MouseUp(40, 10);
@@ -196,7 +196,7 @@ protected:
     QStringList bild() const
     {
         QStringList b;
-        const SevGrid* g = f->grid_Mitarbeiter;
+        const SevGrid* g = kind<SevGrid>(*f, "grid_Mitarbeiter");
         for (int r = 1; r <= g->rowCount(); ++r)
             for (int c = 1; c <= g->columnCount(); ++c)
                 b << QString("%1|%2|%3|%4").arg(g->text(r, c)).arg(g->hintergrund(r, c)).arg(g->textfarbe(r, c)).arg(g->fett(r, c));
@@ -208,32 +208,32 @@ protected:
 
 TEST_F(Zellen, UeberschriftLeerUndBelegt)
 {
-    const SevGrid* g = f->grid_Mitarbeiter;
-    EXPECT_EQ(f->SonicClick1[4]->text(), QString("S4"));
-    EXPECT_EQ(hintergrund(f->label_status[4]), farbe[4]);
+    const SevGrid* g = kind<SevGrid>(*f, "grid_Mitarbeiter");
+    EXPECT_EQ(kind<QPushButton>(*f, "SonicClick1", 4)->text(), QString("S4"));
+    EXPECT_EQ(hintergrund(kind<QLabel>(*f, "label_status", 4)), farbe[4]);
     EXPECT_EQ(bild().mid(0, 3), (QStringList{
         QString("Meier|%1|0|0").arg(farbe[3]),
         QString("Vertrieb|%1|%2|1").arg(0xFF0000).arg(0xFFFFFF),
         QString("|%1|0|0").arg(farbe[19])}));
     EXPECT_EQ(g->zeilenhoehe(), 10);
 
-    f->Check_anzeige[0]->click();
-    f->Check_anzeige[1]->click();
+    kind<QCheckBox>(*f, "Check_anzeige", 0)->click();
+    kind<QCheckBox>(*f, "Check_anzeige", 1)->click();
     EXPECT_EQ(g->zeilenhoehe(), 42);
     EXPECT_EQ(g->text(1, 1), QString("Meier\r\n\r\n"));
 }
 
 TEST_F(Zellen, EinzelneZelleAufUndNebenDerSeite)
 {
-    const SevGrid* g = f->grid_Mitarbeiter;
+    const SevGrid* g = kind<SevGrid>(*f, "grid_Mitarbeiter");
     f->client.verarbeite_antwort("NEUER_STATUS\t0\t7\t02.02.2026 09:00\tweg");
     EXPECT_EQ(g->hintergrund(1, 1), farbe[7]);
     EXPECT_EQ(g->text(1, 1), QString("Meier"));
-    ASSERT_EQ(f->grid_verlauf->rowCount(), 1);
-    EXPECT_EQ(f->grid_verlauf->text(1, 1), QString("02.02.2026 09:00   Meier\r\nweg"));
-    EXPECT_EQ(f->grid_verlauf->hintergrund(1, 1), farbe[7]);
-    EXPECT_EQ(f->grid_verlauf->columnWidth(0), 3700 / 15);
-    EXPECT_EQ(f->grid_verlauf->zeilenhoehe(), 30);
+    ASSERT_EQ(kind<SevGrid>(*f, "grid_verlauf")->rowCount(), 1);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->text(1, 1), QString("02.02.2026 09:00   Meier\r\nweg"));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->hintergrund(1, 1), farbe[7]);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->columnWidth(0), 3700 / 15);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->zeilenhoehe(), 30);
 
     // A heading keeps its white bold text on the colour of its status.
     f->client.verarbeite_antwort("NEUER_STATUS\t1\t4\t02.02.2026 09:01\t");

@@ -47,14 +47,14 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(f->brettansicht().g_anz_zeilen, 5);
     EXPECT_EQ(f->brettansicht().g_anz_zellen, 10);
     EXPECT_EQ(f->brettansicht().g_seite, 0);
-    EXPECT_EQ(f->cmd_zeile_spalte[0]->text(), QString("2"));
-    EXPECT_EQ(f->cmd_zeile_spalte[1]->text(), QString("5"));
-    EXPECT_EQ(eintraege(f->List_spalten), QString("2 3 4 5 6 7 8 9 10").split(' '));
-    EXPECT_EQ(eintraege(f->List_zeilen), QString("5 10 15 20 25 30 35 40").split(' '));
-    EXPECT_TRUE(f->List_spalten->selectedItems().isEmpty());
-    EXPECT_TRUE(f->List_zeilen->selectedItems().isEmpty());
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_zeile_spalte", 0)->text(), QString("2"));
+    EXPECT_EQ(kind<QPushButton>(*f, "cmd_zeile_spalte", 1)->text(), QString("5"));
+    EXPECT_EQ(eintraege(kind<QListWidget>(*f, "List_spalten")), QString("2 3 4 5 6 7 8 9 10").split(' '));
+    EXPECT_EQ(eintraege(kind<QListWidget>(*f, "List_zeilen")), QString("5 10 15 20 25 30 35 40").split(' '));
+    EXPECT_TRUE(kind<QListWidget>(*f, "List_spalten")->selectedItems().isEmpty());
+    EXPECT_TRUE(kind<QListWidget>(*f, "List_zeilen")->selectedItems().isEmpty());
 
-    const QStringList seiten = eintraege(f->List1);
+    const QStringList seiten = eintraege(kind<QListWidget>(*f, "List1"));
     ASSERT_EQ(seiten.size(), 800);
     EXPECT_EQ(seiten.first(), QString("> 0"));
     EXPECT_EQ(seiten[1], QString("> 10"));
@@ -63,8 +63,8 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(f->client.optionen().capi_aktiv(), 0);
     EXPECT_EQ(f->client.optionen().capi_rueckruf(), 0);
     EXPECT_EQ(f->client.optionen().capi_debug(), 0);
-    EXPECT_TRUE(f->label_capi->isHidden());
-    EXPECT_EQ(twips_von(f->label_server).hoehe, 495);
+    EXPECT_TRUE(kind<QLabel>(*f, "label_capi")->isHidden());
+    EXPECT_EQ(twips_von(kind<QLabel>(*f, "label_server")).hoehe, 495);
     EXPECT_TRUE(meldungen.liste.empty());
     EXPECT_FALSE(QFile::exists(ordner.filePath(ini::DATEINAME)));
     EXPECT_EQ(f->gemeinsam.g_schluessel, STANDARD_SCHLUESSEL);
@@ -150,7 +150,7 @@ TEST_P(Rolle, EinstellungenLesenDieRolleEbenso)
         auto f = neues_fenster();
         ASSERT_EQ(f.programm().lokaler_server_laeuft(), lief);
         setze_ini(ini::IST_SERVER, GetParam().wert);
-        EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
+        EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
         EXPECT_EQ(f.programm().lokaler_server_laeuft(), GetParam().server);
     }
 }
@@ -233,13 +233,13 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     EXPECT_EQ(f->client.optionen().capi_aktiv(), 1);
     EXPECT_EQ(f->client.optionen().capi_rueckruf(), 1);
     EXPECT_EQ(f->client.optionen().capi_debug(), 1);
-    EXPECT_FALSE(f->label_capi->isHidden());
-    EXPECT_EQ(twips_von(f->label_server).hoehe, 255);
+    EXPECT_FALSE(kind<QLabel>(*f, "label_capi")->isHidden());
+    EXPECT_EQ(twips_von(kind<QLabel>(*f, "label_server")).hoehe, 255);
 
     // A second start does nothing.
     f.programm().starte();
     EXPECT_EQ(meldungen.liste.size(), 1u);
-    EXPECT_EQ(f->List1->count(), 800);
+    EXPECT_EQ(kind<QListWidget>(*f, "List1")->count(), 800);
 }
 
 TEST_F(Start, IsdnMitBibliothekMeldetSichAnUndAmEndeAb)
@@ -256,7 +256,7 @@ TEST_F(Start, IsdnMitBibliothekMeldetSichAnUndAmEndeAb)
     auto f = neues_fenster();
     EXPECT_TRUE(meldungen.liste.empty());
     EXPECT_EQ(geladen, ordner.filePath("capi2032.dll"));
-    EXPECT_FALSE(f->label_capi->isHidden());
+    EXPECT_FALSE(kind<QLabel>(*f, "label_capi")->isHidden());
     ASSERT_NE(vst, nullptr);
     EXPECT_EQ(vst->anmeldung, (QList<uint32_t>{3072, 2, 7, 2048}));
     ASSERT_EQ(vst->gesendet.size(), 1);
@@ -274,10 +274,10 @@ TEST_F(Start, IsdnMitBibliothekMeldetSichAnUndAmEndeAb)
     for (int lauf = 0; lauf < 3; ++lauf)
         f->client.pruefe_verbindung();
     EXPECT_TRUE(vst->warteschlange.empty());
-    ASSERT_EQ(f->grid_Debug->rowCount(), 2);
-    EXPECT_EQ(f->grid_Debug->text(1, 2), QStringLiteral("Rufbehandlung: Anrufer hat aufgelegt"));
-    EXPECT_EQ(f->grid_Debug->text(2, 2), QStringLiteral("Eingang: <nicht erkannt> ruft: <47>"));
-    EXPECT_EQ(f->grid_Debug->text(1, 1).size(), 8);  // hh:mm:ss
+    ASSERT_EQ(kind<SevGrid>(*f, "grid_Debug")->rowCount(), 2);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->text(1, 2), QStringLiteral("Rufbehandlung: Anrufer hat aufgelegt"));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->text(2, 2), QStringLiteral("Eingang: <nicht erkannt> ruft: <47>"));
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->text(1, 1).size(), 8);  // hh:mm:ss
 
     f->close();
     EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
@@ -331,7 +331,7 @@ struct MitRueckruf : FensterTest {
 
 TEST_F(MitRueckruf, ProgrammendeWaehrendDerWartezeitWaehltNicht)
 {
-    QTimer::singleShot(0, f.get(), [&] { f->cmd_ende->click(); });
+    QTimer::singleShot(0, f.get(), [&] { kind<QPushButton>(*f, "cmd_ende")->click(); });
     f->client.pruefe_verbindung();
     ASSERT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
     EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
@@ -346,7 +346,7 @@ TEST_F(MitRueckruf, ProgrammendeWaehrendDesVerbindensFragtCapiNichtMehr)
 {
     vst->warteschlange.clear();
     vst->warteschlange.push_back(sim::nachricht(7, 0x08, 0x82, 5, sim::le32(0x101) + sim::le16(0x0018)));
-    QTimer::singleShot(0, f.get(), [&] { f->cmd_ende->click(); });
+    QTimer::singleShot(0, f.get(), [&] { kind<QPushButton>(*f, "cmd_ende")->click(); });
     f->client.pruefe_verbindung();
     ASSERT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
     f->client.pruefe_verbindung();
@@ -372,9 +372,9 @@ TEST_F(MitRueckruf, AbgeschaltetBeimSpeichernRuftNichtMehrZurueck)
         bei_offenem_fenster = arten();
         d->close();
     });
-    f->cmd_settings->click();
+    kind<QPushButton>(*f, "cmd_settings")->click();
     EXPECT_EQ(bei_offenem_fenster, (QStringList{"0180", "0283"}));
-    EXPECT_EQ(f->grid_Debug->rowCount(), 1);
+    EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->rowCount(), 1);
     EXPECT_EQ(lies_ini(ini::CAPI_RUECKRUF), "0");
 }
 
@@ -409,18 +409,18 @@ TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
 
     // The role is stored behind the window's back; only its closing acts.
     setze_ini(ini::IST_SERVER, "1");
-    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     ASSERT_TRUE(f.programm().lokaler_server_laeuft());
     const Form3* server = f.programm().server();
     const uint16_t port = server->port();
     verbinde(*f, port, "localhost");
 
     // Closed without a change of role: the same server goes on.
-    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     EXPECT_EQ(f.programm().server(), server);
 
     setze_ini(ini::IST_SERVER, "0");
-    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { f->cmd_settings->click(); }));
+    EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     EXPECT_FALSE(f.programm().lokaler_server_laeuft());
     EXPECT_EQ(f.programm().server(), nullptr);
     EXPECT_TRUE(warte_bis([&] { return f->client.winsock_zustand() != sckConnected; }));
@@ -464,7 +464,7 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wege, Ende, testing::Values(
-    Endefall{"programmende", [](Form1& f) { f.cmd_ende->click(); }},
+    Endefall{"programmende", [](Form1& f) { kind<QPushButton>(f, "cmd_ende")->click(); }},
     Endefall{"fenster_schliessen", [](Form1& f) { f.close(); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -483,7 +483,7 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     ASSERT_FALSE(admin.erwarte(QStringLiteral("LOGIN_STATUS")).isEmpty());
     QObject::disconnect(admin.socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
     admin.socket->setReadBufferSize(1);
-    QTimer::singleShot(1000, f.get(), [&] { f->cmd_ende->click(); });
+    QTimer::singleShot(1000, f.get(), [&] { kind<QPushButton>(*f, "cmd_ende")->click(); });
     // Each change goes back to the sender too, more than its socket buffers hold.
     const QString lang(250, QChar('n'));
     const QByteArray daten = g_msg_anfang
@@ -524,26 +524,26 @@ protected:
 
 TEST_F(Anmeldung, HakenVerstecktLoginFeldUndBehaeltSeinenText)
 {
-    f->txt_login->setText("meier");
-    EXPECT_TRUE(f->txt_login->isVisible());
-    f->check_admin->click();
-    EXPECT_FALSE(f->sevLabel4[0]->isVisible());
-    EXPECT_FALSE(f->txt_login->isVisible());
-    EXPECT_TRUE(f->sevLabel4[1]->isVisible());
-    EXPECT_TRUE(f->txt_Passwort->isVisible());
+    kind<QLineEdit>(*f, "txt_login")->setText("meier");
+    EXPECT_TRUE(kind<QLineEdit>(*f, "txt_login")->isVisible());
+    kind<QCheckBox>(*f, "check_admin")->click();
+    EXPECT_FALSE(kind<QLabel>(*f, "sevLabel4", 0)->isVisible());
+    EXPECT_FALSE(kind<QLineEdit>(*f, "txt_login")->isVisible());
+    EXPECT_TRUE(kind<QLabel>(*f, "sevLabel4", 1)->isVisible());
+    EXPECT_TRUE(kind<QLineEdit>(*f, "txt_Passwort")->isVisible());
 
     // The caption beside the box applies its state again and changes nothing.
-    klicke(f->sevLabel6);
-    EXPECT_TRUE(f->check_admin->isChecked());
-    EXPECT_FALSE(f->txt_login->isVisible());
+    klicke(kind<QLabel>(*f, "sevLabel6"));
+    EXPECT_TRUE(kind<QCheckBox>(*f, "check_admin")->isChecked());
+    EXPECT_FALSE(kind<QLineEdit>(*f, "txt_login")->isVisible());
 
-    f->check_admin->click();
-    klicke(f->sevLabel6);
-    EXPECT_FALSE(f->check_admin->isChecked());
-    EXPECT_TRUE(f->sevLabel4[0]->isVisible());
-    EXPECT_TRUE(f->txt_login->isVisible());
-    EXPECT_EQ(f->txt_login->text(), QString("meier"));
-    EXPECT_EQ(f->txt_Passwort->echoMode(), QLineEdit::Password);
+    kind<QCheckBox>(*f, "check_admin")->click();
+    klicke(kind<QLabel>(*f, "sevLabel6"));
+    EXPECT_FALSE(kind<QCheckBox>(*f, "check_admin")->isChecked());
+    EXPECT_TRUE(kind<QLabel>(*f, "sevLabel4", 0)->isVisible());
+    EXPECT_TRUE(kind<QLineEdit>(*f, "txt_login")->isVisible());
+    EXPECT_EQ(kind<QLineEdit>(*f, "txt_login")->text(), QString("meier"));
+    EXPECT_EQ(kind<QLineEdit>(*f, "txt_Passwort")->echoMode(), QLineEdit::Password);
 }
 
 // The password shows "*"; a TAB pasted with it would have split the LOGIN request.
@@ -552,11 +552,11 @@ TEST_F(Anmeldung, PasswortZeigtSterneUndVerliertKeinFeld)
     RohServer roh;
     verbinde(*f, roh.port());
     ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
-    f->txt_login->setText("meier");
+    kind<QLineEdit>(*f, "txt_login")->setText("meier");
     QApplication::clipboard()->setText(QStringLiteral("\tgeheim\x05"));
-    f->txt_Passwort->paste();
-    EXPECT_EQ(f->txt_Passwort->displayText(), QStringLiteral("******"));
-    f->cmd_anmelden->click();
+    kind<QLineEdit>(*f, "txt_Passwort")->paste();
+    EXPECT_EQ(kind<QLineEdit>(*f, "txt_Passwort")->displayText(), QStringLiteral("******"));
+    kind<QPushButton>(*f, "cmd_anmelden")->click();
     EXPECT_EQ(gesendet(*f, roh), QStringList{"LOGIN\tmeier\tgeheim\t0"});
 }
 
@@ -576,18 +576,18 @@ TEST_P(Anmelden, SchicktWasGetipptIstBeiJedemKlick)
     RohServer roh;
     verbinde(*f, roh.port());
     ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
-    f->txt_login->setText(fall.login);
-    f->txt_Passwort->setText(fall.passwort);
+    kind<QLineEdit>(*f, "txt_login")->setText(fall.login);
+    kind<QLineEdit>(*f, "txt_Passwort")->setText(fall.passwort);
     if (fall.admin)
-        f->check_admin->click();
-    f->cmd_anmelden->click();
-    f->cmd_anmelden->click();
+        kind<QCheckBox>(*f, "check_admin")->click();
+    kind<QPushButton>(*f, "cmd_anmelden")->click();
+    kind<QPushButton>(*f, "cmd_anmelden")->click();
     EXPECT_EQ(gesendet(*f, roh), (QStringList{fall.erwartet, fall.erwartet}));
     EXPECT_EQ(f->client.login_name(), fall.login);
     EXPECT_EQ(f->client.passwort(), fall.passwort);
     // Nothing changes before the answer.
-    EXPECT_TRUE(f->frame_anmeldung->isVisible());
-    EXPECT_TRUE(f->cmd_anmelden->isVisible());
+    EXPECT_TRUE(kind<QFrame>(*f, "frame_anmeldung")->isVisible());
+    EXPECT_TRUE(kind<QPushButton>(*f, "cmd_anmelden")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Anmelden, testing::Values(
@@ -598,9 +598,9 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Anmelden, testing::Values(
 
 TEST_F(Anmeldung, OhneVerbindungMerktSieSichDieEingabe)
 {
-    f->txt_login->setText("meier");
-    f->txt_Passwort->setText("geheim");
-    f->cmd_anmelden->click();
+    kind<QLineEdit>(*f, "txt_login")->setText("meier");
+    kind<QLineEdit>(*f, "txt_Passwort")->setText("geheim");
+    kind<QPushButton>(*f, "cmd_anmelden")->click();
     EXPECT_EQ(f->client.login_name(), QString("meier"));
     EXPECT_EQ(f->client.passwort(), QString("geheim"));
     EXPECT_TRUE(meldungen.liste.empty());
@@ -614,10 +614,10 @@ protected:
     // Administrator login as typed in the login box, then the answer.
     static void als_admin(Form1& f)
     {
-        f.check_admin->click();
-        f.txt_Passwort->clear();
-        f.cmd_anmelden->click();
-        ASSERT_TRUE(warte_bis([&] { return f.frame_anmeldung->isHidden(); }));
+        kind<QCheckBox>(f, "check_admin")->click();
+        kind<QLineEdit>(f, "txt_Passwort")->clear();
+        kind<QPushButton>(f, "cmd_anmelden")->click();
+        ASSERT_TRUE(warte_bis([&] { return kind<QFrame>(f, "frame_anmeldung")->isHidden(); }));
         EXPECT_EQ(f.client.darf_fremdsehen(), 1);
         EXPECT_EQ(f.client.darf_einstellen(), 1);
     }
@@ -626,9 +626,9 @@ protected:
     static void setze_status(Form1& f, int32_t zeile, int32_t spalte, int status, const QString& info)
     {
         f.grid_Mitarbeiter_MouseDown(zeile, spalte, 2);
-        ASSERT_TRUE(f.frame_status->isVisible());
-        f.txt_info->setText(info);
-        f.SonicClick1[status]->click();
+        ASSERT_TRUE(kind<QFrame>(f, "frame_status")->isVisible());
+        kind<QLineEdit>(f, "txt_info")->setText(info);
+        kind<QPushButton>(f, "SonicClick1", status)->click();
     }
 };
 
@@ -653,24 +653,24 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     b->client.timer_tick();
     ASSERT_TRUE(warte_bis([&] { return a->client.winsock_zustand() == sckConnected; }));
     ASSERT_TRUE(warte_bis([&] { return b->client.winsock_zustand() == sckConnected; }));
-    ASSERT_TRUE(warte_bis([&] { return !b->SonicClick1[19]->text().isEmpty(); }));
-    EXPECT_EQ(b->SonicClick1[5]->text(), a->gemeinsam.status_liste[5].Name);
+    ASSERT_TRUE(warte_bis([&] { return !kind<QPushButton>(*b, "SonicClick1", 19)->text().isEmpty(); }));
+    EXPECT_EQ(kind<QPushButton>(*b, "SonicClick1", 5)->text(), a->gemeinsam.status_liste[5].Name);
 
     als_admin(*a);
     als_admin(*b);
-    EXPECT_EQ(b->grid_Mitarbeiter->rowCount(), 5);
+    EXPECT_EQ(kind<SevGrid>(*b, "grid_Mitarbeiter")->rowCount(), 5);
 
     setze_status(*a, 2, 2, 5, "Messe");  // place 3
     const int32_t farbe5 = a->gemeinsam.status_liste[5].Farbe;
     ASSERT_TRUE(warte_bis([&] { return b->client.brett()[3].Status == 5; }));
     EXPECT_EQ(b->client.brett()[3].Notiz, QString("Messe"));
-    EXPECT_EQ(b->grid_Mitarbeiter->hintergrund(2, 2), farbe5);
-    ASSERT_TRUE(warte_bis([&] { return a->grid_Mitarbeiter->hintergrund(2, 2) == farbe5; }));
+    EXPECT_EQ(kind<SevGrid>(*b, "grid_Mitarbeiter")->hintergrund(2, 2), farbe5);
+    ASSERT_TRUE(warte_bis([&] { return kind<SevGrid>(*a, "grid_Mitarbeiter")->hintergrund(2, 2) == farbe5; }));
 
     setze_status(*b, 3, 1, 7, QString());  // place 4
     const int32_t farbe7 = a->gemeinsam.status_liste[7].Farbe;
     ASSERT_TRUE(warte_bis([&] { return a->client.brett()[4].Status == 7; }));
-    EXPECT_EQ(a->grid_Mitarbeiter->hintergrund(3, 1), farbe7);
+    EXPECT_EQ(kind<SevGrid>(*a, "grid_Mitarbeiter")->hintergrund(3, 1), farbe7);
     EXPECT_EQ(a.programm().server()->brett()[4].Status, 7);
     EXPECT_TRUE(server_platz.meldungen.liste.empty());
     EXPECT_TRUE(client_platz.meldungen.liste.empty());

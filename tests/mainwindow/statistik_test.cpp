@@ -53,7 +53,7 @@ protected:
             }
         });
         warten.start(10);
-        f->copy_paste[4]->click();
+        kind<QPushButton>(*f, "copy_paste", 4)->click();
         return gesehen;
     }
 
@@ -65,7 +65,7 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
 {
     f->grid_Mitarbeiter_MouseDown(2, 2, 2);  // place 3 of two columns
     ASSERT_EQ(f->auswahl(), 3);
-    ASSERT_TRUE(f->frame_status->isVisible());
+    ASSERT_TRUE(kind<QFrame>(*f, "frame_status")->isVisible());
     QString anfrage;
     qsizetype zeilen = -1;
     Form6* fenster = statistik([&](Form6& w) {
@@ -79,7 +79,7 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
     ASSERT_NE(fenster, nullptr);
     EXPECT_TRUE(anfrage.startsWith(QStringLiteral("HOLE_VERLAUF\t3\t"))) << anfrage.toStdString();
     EXPECT_EQ(zeilen, 3);
-    EXPECT_FALSE(f->frame_status->isVisible());
+    EXPECT_FALSE(kind<QFrame>(*f, "frame_status")->isVisible());
     // Closed is unloaded: the next "Statistik" loads a new window.
     EXPECT_EQ(f->verlaufsfenster(), nullptr);
     EXPECT_TRUE(meldungen.texte().isEmpty());
@@ -88,7 +88,7 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
 TEST_F(Statistik, OhneRechtNichtErlaubt)
 {
     login_vom_server(f->client, 1, 0);
-    f->copy_paste[4]->click();
+    kind<QPushButton>(*f, "copy_paste", 4)->click();
     EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral("Nicht erlaubt")});
     EXPECT_EQ(f->verlaufsfenster(), nullptr);
     EXPECT_EQ(gesendet(*f, roh), QStringList());
