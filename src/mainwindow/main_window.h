@@ -96,9 +96,7 @@ public:
     void zeige_einstellungen() override;
 
     // This window's message boxes; the dialogs it opens use them too.
-    Meldungsdienst meldungen;
-    Gemeinsam& gemeinsam;
-    Arbeitsplatz& client;
+    Meldungsdienst& meldungsdienst() { return meldungen; }
 
     // The board's state, changed only by the window's own commands.
     const Brettansicht& brettansicht() const { return ansicht; }
@@ -122,6 +120,10 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* e) override;
 
 private:
+    Meldungsdienst meldungen;
+    Gemeinsam& gemeinsam;
+    Arbeitsplatz& client;
+
     // Controls, named as the program names them; tests find them by these names.
     QFrame* topLabel;
     QPushButton* cmd_settings;

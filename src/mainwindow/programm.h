@@ -33,6 +33,8 @@ public:
     void starte();
 
     Form1& fenster() { return form1; }
+    Arbeitsplatz& arbeitsplatz() { return client; }
+    Gemeinsam& geteilt() { return gemeinsam; }
     // The local board server while it runs here.
     const Form3* server() const { return form3; }
 

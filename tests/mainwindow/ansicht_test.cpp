@@ -24,7 +24,7 @@ protected:
     {
         f = neues_fenster();
         f->show();
-        f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
+        f.client().verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
         ASSERT_TRUE(warte_bis([&] { return f->windowHandle() && f->windowHandle()->isExposed(); }));
     }
     Programmlauf f;
@@ -85,7 +85,7 @@ TEST_F(Ansicht, SeiteMitDenPfeiltastenGewaehlt)
     std::vector<MitarbeiterDaten> brett(40);
     for (int i = 0; i < 40; ++i)
         brett[i].Anzeige = "P" + QString::number(i);
-    brett_vom_server(f->client, brett);
+    brett_vom_server(f.client(), brett);
     klicke_eintrag(kind<QListWidget>(*f, "List1"), 2);
     EXPECT_EQ(f->brettansicht().g_seite, 2);
     EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(1, 1), QString("P20"));
@@ -153,7 +153,7 @@ TEST_P(Statusknopf, FlaecheInDerStatusfarbeInJedemZustand)
         nachricht << "S" + QString::number(i);
     for (int i = 0; i < ANZ_STATUS; ++i)
         nachricht << QString::number(i == 4 ? GetParam().farbe : 0x808080);
-    f->client.verarbeite_antwort(nachricht.join('\t'));
+    f.client().verarbeite_antwort(nachricht.join('\t'));
     QPushButton* knopf = kind<QPushButton>(*f, "SonicClick1", 4);
     kind<QFrame>(*f, "frame_status")->show();
 

@@ -29,9 +29,9 @@ protected:
         f = neues_fenster();
         f->resize(1055, 742);  // 15825 x 11130 twips
         f->show();
-        verbinde(*f, roh.port());
+        verbinde(f, roh.port());
         ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
-        f->client.verarbeite_antwort(ADMIN_LOGIN);
+        f.client().verarbeite_antwort(ADMIN_LOGIN);
         ASSERT_TRUE(kind<GFXFrameX>(*f, "Frame3")->isVisible());
 
         // 2 columns x 5 rows: place 0 top left, 1 beside it, 2 and 3 in row 2.
@@ -40,14 +40,14 @@ protected:
                 .Notiz = "im Haus", .Zeit = "01.02.2026 08:15"};
         m[2] = {.Anzeige = "Vertrieb", .ist_label = 1};
         m[3] = {.Anzeige = "Schulz"};
-        brett_vom_server(f->client, m);
+        brett_vom_server(f.client(), m);
         f->grid_Mitarbeiter_MouseDown(5, 2, 4);  // a middle click selects place 9
     }
 
     // What was sent, with the workstation's clock in STATUS_NEU as "*".
     QStringList gesendet_ohne_zeit()
     {
-        QStringList liste = gesendet(*f, roh);
+        QStringList liste = gesendet(f, roh);
         for (QString& p : liste) {
             QStringList teile = p.split('\t');
             if (teile[0] == "STATUS_NEU" && teile.size() > 3 && !teile[3].isEmpty())
@@ -109,7 +109,7 @@ class Maus : public Brett, public testing::WithParamInterface<Mausfall> {};
 TEST_P(Maus, WaehltZiehtKopiertUndSetztStatus)
 {
     const Mausfall& fall = GetParam();
-    login_vom_server(f->client, 1, fall.einstellen);
+    login_vom_server(f.client(), 1, fall.einstellen);
     for (const Schritt& s : fall.schritte)
         s(*f);
     EXPECT_EQ(gesendet_ohne_zeit(), fall.gesendet);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Spalten, Menue, testing::Values(
 
 TEST_F(Brett, InfoleisteZeigtDenLosgelassenenPlatz)
 {
-    login_vom_server(f->client, 1, 0);
+    login_vom_server(f.client(), 1, 0);
     kind<QListWidget>(*f, "List_spalten")->show();
     f->grid_Mitarbeiter_MouseUp(1, 1);
     EXPECT_EQ(kind<QLabel>(*f, "label_tooltip", 0)->text(), QString("Technik\r\nHans Meier"));
@@ -242,14 +242,14 @@ TEST_F(Brett, ZiehenAbgebrochenTauschtNichts)
     f->grid_Mitarbeiter_ZiehenAbbrechen();
     EXPECT_FALSE(f->zieht());
     f->grid_Mitarbeiter_MouseUp(1, 2);
-    EXPECT_TRUE(gesendet(*f, roh).isEmpty());
+    EXPECT_TRUE(gesendet(f, roh).isEmpty());
     EXPECT_EQ(f->kopie_von(), -1);
 }
 
 TEST_F(Brett, KnoepfeDerSeiteOhneEinstellrecht)
 {
-    f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t0\tMeier\t\t0\t1\t");
-    ASSERT_EQ(f->client.benutzer_nr(), 1);
+    f.client().verarbeite_antwort("LOGIN_STATUS\t0\t1\t0\tMeier\t\t0\t1\t");
+    ASSERT_EQ(f.client().benutzer_nr(), 1);
     kind<QPushButton>(*f, "SonicClick2")->click();
     ASSERT_TRUE(kind<QFrame>(*f, "frame_status")->isVisible());
     for (int n : {0, 1, 3, 4})
@@ -284,7 +284,7 @@ class EigenerPlatz : public Brett, public testing::WithParamInterface<Eigenfall>
 TEST_P(EigenerPlatz, StatusUndPasswortAendern)
 {
     const Eigenfall& fall = GetParam();
-    f->client.verarbeite_antwort(fall.login_status);
+    f.client().verarbeite_antwort(fall.login_status);
     ASSERT_EQ(f->auswahl(), 9);
     kind<QPushButton>(*f, "SonicClick2")->click();
     EXPECT_EQ(meldungen.liste, fall.status_meldung);

@@ -27,7 +27,7 @@ TEST_F(Dialoge, ErstlaufEndetMitDerGespeichertenAdresse)
 {
     ServerUmgebung u;
     auto f = neues_fenster();
-    f->gemeinsam.g_port = u.port();
+    f.gemeinsam().g_port = u.port();
     bei_naechstem_fenster([](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
         ASSERT_NE(form2, nullptr);
@@ -35,9 +35,9 @@ TEST_F(Dialoge, ErstlaufEndetMitDerGespeichertenAdresse)
         form2->cmd_save_server->click();
         form2->SonicClick2[4]->click();
     });
-    ASSERT_TRUE(waechterlauf(*f));
-    EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
-    ASSERT_TRUE(waechterlauf(*f));
+    ASSERT_TRUE(waechterlauf(f));
+    EXPECT_EQ(f.client().winsock_zustand(), sckConnected);
+    ASSERT_TRUE(waechterlauf(f));
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
     EXPECT_EQ(lies_ini(ini::SERVER_IP), "127.0.0.1");
 }
@@ -73,13 +73,13 @@ TEST_F(Dialoge, ErstlaufVerlassenDannProgrammende)
     f->show();
     Zurueck zurueck;
     for (int lauf = 0; lauf < 3; ++lauf)
-        ASSERT_TRUE(waechterlauf(*f));
+        ASSERT_TRUE(waechterlauf(f));
     EXPECT_EQ(zurueck.geoeffnet, 1);
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
-    EXPECT_NE(f->client.winsock_zustand(), sckConnected);
+    EXPECT_NE(f.client().winsock_zustand(), sckConnected);
 
     kind<QPushButton>(*f, "cmd_ende")->click();
-    EXPECT_EQ(f->gemeinsam.g_ende, 1);
+    EXPECT_EQ(f.gemeinsam().g_ende, 1);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(zurueck.geoeffnet, 1);
 }
@@ -89,10 +89,10 @@ TEST_F(Dialoge, ErstlaufVerlassenAdresseUeberEinstellungen)
 {
     ServerUmgebung u;
     auto f = neues_fenster();
-    f->gemeinsam.g_port = u.port();
+    f.gemeinsam().g_port = u.port();
     Zurueck zurueck;
-    ASSERT_TRUE(waechterlauf(*f));
-    ASSERT_TRUE(waechterlauf(*f));
+    ASSERT_TRUE(waechterlauf(f));
+    ASSERT_TRUE(waechterlauf(f));
     ASSERT_EQ(zurueck.geoeffnet, 1);
     zurueck.vorher = [](Form2& form2) {
         form2.txt_server->setText(QStringLiteral("127.0.0.1"));
@@ -100,8 +100,8 @@ TEST_F(Dialoge, ErstlaufVerlassenAdresseUeberEinstellungen)
     };
     kind<QPushButton>(*f, "cmd_settings")->click();
     EXPECT_EQ(zurueck.geoeffnet, 2);
-    ASSERT_TRUE(waechterlauf(*f));
-    EXPECT_EQ(f->client.winsock_zustand(), sckConnected);
+    ASSERT_TRUE(waechterlauf(f));
+    EXPECT_EQ(f.client().winsock_zustand(), sckConnected);
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
 }
 
@@ -115,16 +115,16 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
         form2->cmd_save_server->click();
         form2->close();
     });
-    ASSERT_TRUE(waechterlauf(*f));
+    ASSERT_TRUE(waechterlauf(f));
     EXPECT_TRUE(f.programm().lokaler_server_laeuft());
-    EXPECT_EQ(f->client.optionen().server_ip(), "localhost");
+    EXPECT_EQ(f.client().optionen().server_ip(), "localhost");
     EXPECT_EQ(meldungen.texte(), QStringList{ERSTLAUF});
 }
 
 TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
 {
     auto f = neues_fenster();
-    login_vom_server(f->client, 1, 1);
+    login_vom_server(f.client(), 1, 1);
     EXPECT_TRUE(kind<QLabel>(*f, "label_capi")->isHidden());
     bei_naechstem_fenster([](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
@@ -135,8 +135,8 @@ TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
         form2->close();
     });
     kind<QPushButton>(*f, "cmd_settings")->click();
-    EXPECT_EQ(f->client.optionen().capi_aktiv(), 1);
-    EXPECT_EQ(f->client.optionen().capi_debug(), 1);
+    EXPECT_EQ(f.client().optionen().capi_aktiv(), 1);
+    EXPECT_EQ(f.client().optionen().capi_debug(), 1);
     EXPECT_FALSE(kind<QLabel>(*f, "label_capi")->isHidden());
     EXPECT_FALSE(kind<SevGrid>(*f, "grid_Debug")->isHidden());
     EXPECT_EQ(lies_ini(ini::CAPI_AKTIV), "1");
@@ -153,21 +153,21 @@ class ObjektDaten : public FensterTest, public testing::WithParamInterface<Edito
 TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
 {
     auto f = neues_fenster();
-    login_vom_server(f->client, 1, 1);
+    login_vom_server(f.client(), 1, 1);
     f->grid_Mitarbeiter_MouseDown(2, 2, 4);  // a middle click selects place 3
-    login_vom_server(f->client, 1, GetParam().einstellen);
-    platz_vom_server(f->client, 3, [](MitarbeiterDaten& m) { m.Anzeige = QStringLiteral("Meier"); });
+    login_vom_server(f.client(), 1, GetParam().einstellen);
+    platz_vom_server(f.client(), 3, [](MitarbeiterDaten& m) { m.Anzeige = QStringLiteral("Meier"); });
     int32_t editiert = -1;
     if (GetParam().offen)
         bei_naechstem_fenster([&](QDialog* d) {
             editiert = qobject_cast<Form4*>(d)->txt_Mitarbeiter[0]->text().toInt();
             // A board that breaks off at place 4's status: places 0 to 3 are
             // taken into the copy, and nothing is drawn for it.
-            std::vector<MitarbeiterDaten> brett(f->client.brett().begin(), f->client.brett().begin() + 5);
+            std::vector<MitarbeiterDaten> brett(f.client().brett().begin(), f.client().brett().begin() + 5);
             brett[3].Anzeige = QStringLiteral("Schulz");
             QStringList felder = baue_alle_mitarbeiter(4, brett).split(u'\t');
             felder[2 + 12 * 4 + 4] = QStringLiteral("99999");
-            vom_server(f->client, felder.join(u'\t'));
+            vom_server(f.client(), felder.join(u'\t'));
             d->close();
         });
     kind<QPushButton>(*f, "copy_paste", 3)->click();

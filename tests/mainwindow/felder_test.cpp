@@ -32,7 +32,7 @@ protected:
         f = neues_fenster();
         f->resize(1055, 742);
         f->show();
-        verbinde(*f, roh.port());
+        verbinde(f, roh.port());
         ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
     }
 
@@ -61,8 +61,8 @@ TEST_P(Hauptfenster, SchicktWasDasFeldZeigt)
         gib_ein(kind<QLineEdit>(*f, "txt_login"), fall.wie, fall.eingabe);
         kind<QPushButton>(*f, "cmd_anmelden")->click();
     } else {
-        f->client.verarbeite_antwort(ADMIN_LOGIN);
-        brett_vom_server(f->client, std::vector<MitarbeiterDaten>{{.Anzeige = "Meier"}});
+        f.client().verarbeite_antwort(ADMIN_LOGIN);
+        brett_vom_server(f.client(), std::vector<MitarbeiterDaten>{{.Anzeige = "Meier"}});
         f->grid_Mitarbeiter_MouseDown(1, 1, 2);  // the cell menu of place 0
         ASSERT_TRUE(kind<QFrame>(*f, "frame_status")->isVisible());
         gib_ein(kind<QLineEdit>(*f, "txt_info"), fall.wie, fall.eingabe);
@@ -71,7 +71,7 @@ TEST_P(Hauptfenster, SchicktWasDasFeldZeigt)
         else
             kind<QPushButton>(*f, "cmd_info")->click();
     }
-    QStringList liste = gesendet(*f, roh);
+    QStringList liste = gesendet(f, roh);
     for (QString& p : liste) {
         QStringList teile = p.split('\t');
         if (teile[0] == "STATUS_NEU" && teile.size() > 3)

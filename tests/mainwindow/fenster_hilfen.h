@@ -58,6 +58,8 @@ public:
     explicit Programmlauf(std::unique_ptr<Programm> p) : lauf(std::move(p)) {}
     Form1* get() const { return lauf ? &lauf->fenster() : nullptr; }
     Programm& programm() const { return *lauf; }
+    Arbeitsplatz& client() const { return lauf->arbeitsplatz(); }
+    Gemeinsam& gemeinsam() const { return lauf->geteilt(); }
     Form1* operator->() const { return get(); }
     Form1& operator*() const { return *get(); }
     void reset() { lauf.reset(); }
@@ -90,12 +92,12 @@ struct Programmordner {
     {
         Programmlauf f(std::make_unique<Programm>(ordner.path(), capi_laden ? capi_laden : Programm::CapiLader(lade_capi),
                                                   ordner.filePath(QStringLiteral("capi2032.dll"))));
-        meldungen.haenge_an(f->meldungen);
-        f->gemeinsam.g_port = 0;
-        f->gemeinsam.g_adresse = QHostAddress::LocalHost;
+        meldungen.haenge_an(f->meldungsdienst());
+        f.gemeinsam().g_port = 0;
+        f.gemeinsam().g_adresse = QHostAddress::LocalHost;
         f.programm().starte();
         if (timer_aus)
-            f->client.stoppe_timer();
+            f.client().stoppe_timer();
         return f;
     }
 
@@ -109,24 +111,24 @@ struct Programmordner {
 class FensterTest : public testing::Test, public Programmordner {};
 
 // The watchdog's run against a server on this port.
-inline void verbinde(Form1& f, uint16_t port, const QString& ip = QStringLiteral("127.0.0.1"))
+inline void verbinde(const Programmlauf& f, uint16_t port, const QString& ip = QStringLiteral("127.0.0.1"))
 {
-    f.client.optionen().setze_server_ip(ip);
-    f.gemeinsam.g_port = port;
-    f.client.pruefe_verbindung();
-    ASSERT_TRUE(warte_bis([&] { return f.client.winsock_zustand() == sckConnected; }));
+    f.client().optionen().setze_server_ip(ip);
+    f.gemeinsam().g_port = port;
+    f.client().pruefe_verbindung();
+    ASSERT_TRUE(warte_bis([&] { return f.client().winsock_zustand() == sckConnected; }));
 }
 
 // A watchdog run, and the wait until what it started has ended: the first-run
 // prompt with its settings window, a connect attempt.
-inline bool waechterlauf(Form1& f)
+inline bool waechterlauf(const Programmlauf& f)
 {
-    f.client.pruefe_verbindung();
-    return warte_bis([&] { return !f.client.verbindet(); });
+    f.client().pruefe_verbindung();
+    return warte_bis([&] { return !f.client().verbindet(); });
 }
 
 // What the window sent since the last look.
-inline QStringList gesendet(Form1& f, RohServer& roh) { return gesendet(f.client, roh); }
+inline QStringList gesendet(const Programmlauf& f, RohServer& roh) { return gesendet(f.client(), roh); }
 
 // A click of the mouse on an entry of a list, as a person makes it.
 inline void klicke_eintrag(QListWidget* liste, int zeile)

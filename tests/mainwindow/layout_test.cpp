@@ -112,7 +112,7 @@ TEST_F(Fenster, ZuKleinBehaeltDieGroessenUndSetztDieLagen)
 TEST_F(Fenster, VersteckteAnmeldungWirdNichtVerschoben)
 {
     zeige(*f, 1055, 742);
-    f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
+    f.client().verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
     ASSERT_TRUE(kind<QFrame>(*f, "frame_anmeldung")->isHidden());
     ASSERT_TRUE(kind<GFXFrameX>(*f, "Frame3")->isVisible());
     const QPoint lage = kind<QFrame>(*f, "frame_anmeldung")->pos();
@@ -144,7 +144,7 @@ TEST_P(Schmal, NurOhneRechtAufsBrett)
     kind<QLineEdit>(*f, "txt_login")->setText(fall.getippt);
     kind<QPushButton>(*f, "cmd_anmelden")->click();
     if (!fall.antwort.isEmpty())
-        f->client.verarbeite_antwort(fall.antwort);
+        f.client().verarbeite_antwort(fall.antwort);
     pumpe_fuer(20);
     const int vorher = pixel_zu_twips(fall.breite_vorher + f->frameGeometry().width() - f->width());
     EXPECT_EQ(aussenbreite_twips(*f), fall.schmal_sofort ? 4515 : vorher);
@@ -183,11 +183,11 @@ TEST_F(FensterTest, AnmeldungKommtZurueckInVollerBreite)
     kind<QLineEdit>(*f, "txt_login")->setText(QStringLiteral("meier"));
     kind<QLineEdit>(*f, "txt_Passwort")->setText(QStringLiteral("alt"));
     kind<QPushButton>(*f, "cmd_anmelden")->click();
-    f->client.verarbeite_antwort(NUTZER_SCHMAL);
+    f.client().verarbeite_antwort(NUTZER_SCHMAL);
     pumpe_fuer(20);
     ASSERT_EQ(aussenbreite_twips(*f), 4515);
 
-    f->client.verarbeite_antwort(QStringLiteral("LOGIN_STATUS\t2\t0\t0\t\t\t0\t0\t"));
+    f.client().verarbeite_antwort(QStringLiteral("LOGIN_STATUS\t2\t0\t0\t\t\t0\t0\t"));
     f->login_zurueck();
     pumpe_fuer(20);
     EXPECT_EQ(f->width(), twips_zu_pixel(15825));
@@ -207,7 +207,7 @@ TEST_F(Fenster, MaximiertWirdNichtVerschmaelert)
     ASSERT_TRUE(f->isMaximized());
     const int breite = f->width();
     kind<QLineEdit>(*f, "txt_login")->setText("meier");
-    f->client.verarbeite_antwort(NUTZER_SCHMAL);
+    f.client().verarbeite_antwort(NUTZER_SCHMAL);
     pumpe_fuer(20);
     EXPECT_TRUE(f->isMaximized());
     EXPECT_EQ(f->width(), breite);
@@ -232,7 +232,7 @@ TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
     EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->height(), 285);
 
     // Switched on in the settings window: at once when it closes.
-    f->client.optionen().setze_capi_debug(1);
+    f.client().optionen().setze_capi_debug(1);
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     // d = 4920 - 480 - 160 = 4280: 2140 each, less the gap of 40.
     EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->geometry(), QRect(8, 32, 249, 2140 / 15));
@@ -251,7 +251,7 @@ TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
     EXPECT_EQ(spaltentitel(kind<SevGrid>(*f, "grid_Debug")), (QStringList{"Zeit", "Capi Inhalt"}));
     EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->height(), 2140 / 15);
 
-    f->client.optionen().setze_capi_debug(0);
+    f.client().optionen().setze_capi_debug(0);
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     EXPECT_TRUE(kind<SevGrid>(*f, "grid_Debug")->isHidden());
     EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->height(), 285);
@@ -259,7 +259,7 @@ TEST_F(Fenster, IsdnProtokollTeiltSichDenVerlaufsbereich)
 
 TEST_F(Fenster, IsdnProtokollBeiZuKleinemVerlaufsbereich)
 {
-    f->client.optionen().setze_capi_debug(1);
+    f.client().optionen().setze_capi_debug(1);
     zeige(*f, 1055, 742);
     const QRect debug = kind<SevGrid>(*f, "grid_Debug")->geometry();
     // Client height 6885: history panel 685 (45 px, 675), d = 35; the list gets
@@ -280,7 +280,7 @@ TEST_F(Fenster, AnzeigenFolgenDenEinstellungen)
     zeige(*f, 1055, 742);
     EXPECT_TRUE(kind<QLabel>(*f, "label_capi")->isHidden());
     EXPECT_EQ(kind<QLabel>(*f, "label_server")->geometry(), QRect(104, 8, 65, 33));
-    f->client.optionen().setze_capi_aktiv(1);
+    f.client().optionen().setze_capi_aktiv(1);
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     EXPECT_TRUE(kind<QLabel>(*f, "label_capi")->isVisible());
     EXPECT_EQ(kind<QLabel>(*f, "label_capi")->geometry(), QRect(104, 24, 65, 17));

@@ -74,7 +74,7 @@ protected:
     {
         f = neues_fenster();
         f->show();
-        f->client.verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
+        f.client().verarbeite_antwort("LOGIN_STATUS\t0\t1\t1\t\t\t0\t0\t");
     }
     Programmlauf f;
 };
@@ -113,8 +113,8 @@ TEST_F(Seiten, ZweiteSeiteBeiSiebenMalFuenfunddreissig)
     setze_ini(ini::ANZ_SPALTEN, "-1");
     setze_ini(ini::ANZ_ZEILEN, "-1");
     lade();
-    platz_vom_server(f->client, 244, [](MitarbeiterDaten& m) { m.Anzeige = "P244"; });
-    platz_vom_server(f->client, 245, [](MitarbeiterDaten& m) { m.Anzeige = "P245"; });
+    platz_vom_server(f.client(), 244, [](MitarbeiterDaten& m) { m.Anzeige = "P244"; });
+    platz_vom_server(f.client(), 245, [](MitarbeiterDaten& m) { m.Anzeige = "P245"; });
     EXPECT_EQ(kind<SevGrid>(*f, "grid_Mitarbeiter")->text(35, 7), QString("P244"));
     ASSERT_EQ(kind<QListWidget>(*f, "List1")->item(1)->text(), QString("> 245"));
     klicke_eintrag(kind<QListWidget>(*f, "List1"), 1);
@@ -185,12 +185,12 @@ protected:
         lade();
         for (int i = 0; i < ANZ_STATUS; ++i)
             farbe[i] = 0x102030 + 0x010101 * i;
-        f->client.verarbeite_antwort(farben_nachricht(farbe));
+        f.client().verarbeite_antwort(farben_nachricht(farbe));
         QStringList brett{"ALLE_MITARBEITER", "12"};
         for (int k = 0; k <= 12; ++k)
             brett << (k == 0 ? platz("Meier", 3) : k == 1 ? platz("Vertrieb", 5, 1) : k == 12 ? platz("P12", 2)
                                                                                               : platz("", 6));
-        vom_server(f->client, brett.join('\t'));
+        vom_server(f.client(), brett.join('\t'));
     }
 
     QStringList bild() const
@@ -226,7 +226,7 @@ TEST_F(Zellen, UeberschriftLeerUndBelegt)
 TEST_F(Zellen, EinzelneZelleAufUndNebenDerSeite)
 {
     const SevGrid* g = kind<SevGrid>(*f, "grid_Mitarbeiter");
-    f->client.verarbeite_antwort("NEUER_STATUS\t0\t7\t02.02.2026 09:00\tweg");
+    f.client().verarbeite_antwort("NEUER_STATUS\t0\t7\t02.02.2026 09:00\tweg");
     EXPECT_EQ(g->hintergrund(1, 1), farbe[7]);
     EXPECT_EQ(g->text(1, 1), QString("Meier"));
     ASSERT_EQ(kind<SevGrid>(*f, "grid_verlauf")->rowCount(), 1);
@@ -236,16 +236,16 @@ TEST_F(Zellen, EinzelneZelleAufUndNebenDerSeite)
     EXPECT_EQ(kind<SevGrid>(*f, "grid_verlauf")->zeilenhoehe(), 30);
 
     // A heading keeps its white bold text on the colour of its status.
-    f->client.verarbeite_antwort("NEUER_STATUS\t1\t4\t02.02.2026 09:01\t");
+    f.client().verarbeite_antwort("NEUER_STATUS\t1\t4\t02.02.2026 09:01\t");
     EXPECT_EQ(g->hintergrund(1, 2), farbe[4]);
     EXPECT_TRUE(g->fett(1, 2));
     EXPECT_EQ(g->textfarbe(1, 2), 0xFFFFFF);
 
     // Place 12 is on page 1.
     const QStringList vorher = bild();
-    f->client.verarbeite_antwort("NEUER_STATUS\t12\t9\t02.02.2026 09:02\tdraussen");
+    f.client().verarbeite_antwort("NEUER_STATUS\t12\t9\t02.02.2026 09:02\tdraussen");
     EXPECT_EQ(bild(), vorher);
-    EXPECT_EQ(f->client.brett()[12].Status, 9);
+    EXPECT_EQ(f.client().brett()[12].Status, 9);
     f->List1_Click(1);
     EXPECT_EQ(g->text(2, 1), QString("P12"));
     EXPECT_EQ(g->hintergrund(2, 1), farbe[9]);

@@ -40,7 +40,7 @@ class Start : public FensterTest {};
 TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
 {
     auto f = neues_fenster();
-    EXPECT_TRUE(f->client.optionen().server_ip().isEmpty());
+    EXPECT_TRUE(f.client().optionen().server_ip().isEmpty());
     EXPECT_FALSE(f.programm().lokaler_server_laeuft());
     EXPECT_EQ(f.programm().server(), nullptr);
     EXPECT_EQ(f->brettansicht().g_anz_spalten, 2);
@@ -60,14 +60,14 @@ TEST_F(Start, OhneEinstellungenEinPlatzOhneServer)
     EXPECT_EQ(seiten[1], QString("> 10"));
     EXPECT_EQ(seiten.last(), QString("> 7990"));
 
-    EXPECT_EQ(f->client.optionen().capi_aktiv(), 0);
-    EXPECT_EQ(f->client.optionen().capi_rueckruf(), 0);
-    EXPECT_EQ(f->client.optionen().capi_debug(), 0);
+    EXPECT_EQ(f.client().optionen().capi_aktiv(), 0);
+    EXPECT_EQ(f.client().optionen().capi_rueckruf(), 0);
+    EXPECT_EQ(f.client().optionen().capi_debug(), 0);
     EXPECT_TRUE(kind<QLabel>(*f, "label_capi")->isHidden());
     EXPECT_EQ(twips_von(kind<QLabel>(*f, "label_server")).hoehe, 495);
     EXPECT_TRUE(meldungen.liste.empty());
     EXPECT_FALSE(QFile::exists(ordner.filePath(ini::DATEINAME)));
-    EXPECT_EQ(f->gemeinsam.g_schluessel, STANDARD_SCHLUESSEL);
+    EXPECT_EQ(f.gemeinsam().g_schluessel, STANDARD_SCHLUESSEL);
 }
 
 TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
@@ -75,7 +75,7 @@ TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
     setze_ini(ini::SCHLUESSEL, QStringLiteral("eigener Schl\u00FCssel"));
     setze_ini(ini::IST_SERVER, QStringLiteral("1"));
     auto f = neues_fenster();
-    EXPECT_EQ(f->gemeinsam.g_schluessel, QStringLiteral("eigener Schl\u00FCssel"));
+    EXPECT_EQ(f.gemeinsam().g_schluessel, QStringLiteral("eigener Schl\u00FCssel"));
     // The server stores what it enciphers with this key.
     ASSERT_TRUE(f.programm().lokaler_server_laeuft());
     f.programm().stoppe_lokalen_server();
@@ -103,13 +103,13 @@ TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
 
     f->Form_QueryUnload();
     // Even with the end flag cleared and a run due, no tick comes any more.
-    f->gemeinsam.g_ende = 0;
+    f.gemeinsam().g_ende = 0;
     const QDateTime faellig = QDateTime::currentDateTime().addSecs(2);
-    f->client.zeitgeber().jetzt = [faellig] { return faellig; };
+    f.client().zeitgeber().jetzt = [faellig] { return faellig; };
     meldungen.liste.clear();
     pumpe_fuer(50);
     EXPECT_TRUE(meldungen.liste.empty());
-    f->gemeinsam.g_ende = 1;
+    f.gemeinsam().g_ende = 1;
 }
 
 class Rolle : public FensterTest, public testing::WithParamInterface<IstServerFall> {};
@@ -122,10 +122,10 @@ TEST_P(Rolle, NurDieEinsMachtDenServer)
     f->show();
     EXPECT_EQ(f.programm().lokaler_server_laeuft(), GetParam().server);
     if (!GetParam().server) {
-        EXPECT_EQ(f->client.optionen().server_ip(), QString("10.1.2.3"));
+        EXPECT_EQ(f.client().optionen().server_ip(), QString("10.1.2.3"));
         return;
     }
-    EXPECT_EQ(f->client.optionen().server_ip(), QString("localhost"));
+    EXPECT_EQ(f.client().optionen().server_ip(), QString("localhost"));
     ASSERT_NE(f.programm().server()->port(), 0);
     Gegenstelle peer(f.programm().server()->port());
     EXPECT_FALSE(peer.erwarte("NEUE_MSN").isEmpty());
@@ -230,9 +230,9 @@ TEST_F(Start, IsdnOhneBibliothekMeldetEinmalUndZeigtDieAnzeige)
     auto f = neues_fenster();
     const QString pfad = ordner.filePath("capi2032.dll");
     EXPECT_EQ(meldungen.liste, (std::vector<Meldung>{{"Capi nicht vorhanden\t" + pfad, MeldungsSymbol::keins}}));
-    EXPECT_EQ(f->client.optionen().capi_aktiv(), 1);
-    EXPECT_EQ(f->client.optionen().capi_rueckruf(), 1);
-    EXPECT_EQ(f->client.optionen().capi_debug(), 1);
+    EXPECT_EQ(f.client().optionen().capi_aktiv(), 1);
+    EXPECT_EQ(f.client().optionen().capi_rueckruf(), 1);
+    EXPECT_EQ(f.client().optionen().capi_debug(), 1);
     EXPECT_FALSE(kind<QLabel>(*f, "label_capi")->isHidden());
     EXPECT_EQ(twips_von(kind<QLabel>(*f, "label_server")).hoehe, 255);
 
@@ -264,15 +264,15 @@ TEST_F(Start, IsdnMitBibliothekMeldetSichAnUndAmEndeAb)
 
     // Each watchdog run fetches one message; the incoming-call list shows the newest first.
     // A server address where nobody listens: no first-run prompt.
-    f->client.optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
-    f->gemeinsam.g_port = 1;
+    f.client().optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
+    f.gemeinsam().g_port = 1;
     vst->warteschlange = {
         sim::nachricht(7, 0x05, 0x81, 1, sim::le32(1) + sim::le16(0)),
         sim::nachricht(7, 0x02, 0x82, 3, sim::le32(0x101) + sim::le16(1) + sim::bytes({3, 0x81, '4', '7', 0, 0, 0})),
         sim::nachricht(7, 0x04, 0x82, 4, sim::le32(0x101) + sim::le16(0x3490)),
     };
     for (int lauf = 0; lauf < 3; ++lauf)
-        f->client.pruefe_verbindung();
+        f.client().pruefe_verbindung();
     EXPECT_TRUE(vst->warteschlange.empty());
     ASSERT_EQ(kind<SevGrid>(*f, "grid_Debug")->rowCount(), 2);
     EXPECT_EQ(kind<SevGrid>(*f, "grid_Debug")->text(1, 2), QStringLiteral("Rufbehandlung: Anrufer hat aufgelegt"));
@@ -299,13 +299,13 @@ struct MitRueckruf : FensterTest {
         };
         f = neues_fenster();
         ASSERT_NE(vst, nullptr);
-        f->client.zeitgeber().jetzt = [this] { return uhr; };
-        f->client.zeitgeber().monoton = [this] { return mono; };
-        platz_vom_server(f->client, 4, [](MitarbeiterDaten& m) { m.Telefon = QStringLiteral("0891234"); });
-        brett_vom_server(f->client, std::span(f->client.brett()).first(5));
+        f.client().zeitgeber().jetzt = [this] { return uhr; };
+        f.client().zeitgeber().monoton = [this] { return mono; };
+        platz_vom_server(f.client(), 4, [](MitarbeiterDaten& m) { m.Telefon = QStringLiteral("0891234"); });
+        brett_vom_server(f.client(), std::span(f.client().brett()).first(5));
         MsnListe msn;
         msn[2] = QStringLiteral("4712");
-        f->client.verarbeite_antwort(baue_neue_msn(msn));
+        f.client().verarbeite_antwort(baue_neue_msn(msn));
         vst->warteschlange.push_back(sim::nachricht(7, 0x02, 0x82, 3, sim::le32(0x101) + sim::le16(1)
                                      + sim::bytes({5, 0x81, '4', '7', '1', '2', 8, 0x21, 0x80, '8', '9', '1', '2', '3', '4', 0, 0})));
         vst->gesendet.clear();
@@ -314,7 +314,7 @@ struct MitRueckruf : FensterTest {
     {
         uhr = uhr.addSecs(s);
         mono += s * 1000;
-        emit f->client.zeitgeber().gestellt();
+        emit f.client().zeitgeber().gestellt();
     }
     QStringList arten() const
     {
@@ -332,8 +332,8 @@ struct MitRueckruf : FensterTest {
 TEST_F(MitRueckruf, ProgrammendeWaehrendDerWartezeitWaehltNicht)
 {
     QTimer::singleShot(0, f.get(), [&] { kind<QPushButton>(*f, "cmd_ende")->click(); });
-    f->client.pruefe_verbindung();
-    ASSERT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
+    f.client().pruefe_verbindung();
+    ASSERT_TRUE(warte_bis([&] { return f.gemeinsam().g_ende == 1; }));
     EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
     vergehen(20);
     pumpe_fuer(20);
@@ -347,10 +347,10 @@ TEST_F(MitRueckruf, ProgrammendeWaehrendDesVerbindensFragtCapiNichtMehr)
     vst->warteschlange.clear();
     vst->warteschlange.push_back(sim::nachricht(7, 0x08, 0x82, 5, sim::le32(0x101) + sim::le16(0x0018)));
     QTimer::singleShot(0, f.get(), [&] { kind<QPushButton>(*f, "cmd_ende")->click(); });
-    f->client.pruefe_verbindung();
-    ASSERT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
-    f->client.pruefe_verbindung();
-    f->client.timer_tick();
+    f.client().pruefe_verbindung();
+    ASSERT_TRUE(warte_bis([&] { return f.gemeinsam().g_ende == 1; }));
+    f.client().pruefe_verbindung();
+    f.client().timer_tick();
     vergehen(20);
     pumpe_fuer(50);
     EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
@@ -360,14 +360,14 @@ TEST_F(MitRueckruf, ProgrammendeWaehrendDesVerbindensFragtCapiNichtMehr)
 // "Quittung durch Rückruf" switched off and saved counts at once, the settings window still open.
 TEST_F(MitRueckruf, AbgeschaltetBeimSpeichernRuftNichtMehrZurueck)
 {
-    login_vom_server(f->client, 1, 1);
+    login_vom_server(f.client(), 1, 1);
     QStringList bei_offenem_fenster;
     bei_naechstem_fenster([&](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
         ASSERT_NE(form2, nullptr);
         form2->Check1[1]->setChecked(false);
         form2->cmd_save_handy->click();
-        f->client.pruefe_verbindung();
+        f.client().pruefe_verbindung();
         vergehen(10);
         bei_offenem_fenster = arten();
         d->close();
@@ -413,7 +413,7 @@ TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
     ASSERT_TRUE(f.programm().lokaler_server_laeuft());
     const Form3* server = f.programm().server();
     const uint16_t port = server->port();
-    verbinde(*f, port, "localhost");
+    verbinde(f, port, "localhost");
 
     // Closed without a change of role: the same server goes on.
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
@@ -423,7 +423,7 @@ TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     EXPECT_FALSE(f.programm().lokaler_server_laeuft());
     EXPECT_EQ(f.programm().server(), nullptr);
-    EXPECT_TRUE(warte_bis([&] { return f->client.winsock_zustand() != sckConnected; }));
+    EXPECT_TRUE(warte_bis([&] { return f.client().winsock_zustand() != sckConnected; }));
     QTcpSocket spaeter;
     spaeter.connectToHost(QStringLiteral("127.0.0.1"), port);
     EXPECT_FALSE(spaeter.waitForConnected(2000));
@@ -446,14 +446,14 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     auto f = neues_fenster();
     f->show();
     const uint16_t port = f.programm().server()->port();
-    verbinde(*f, port, "localhost");
+    verbinde(f, port, "localhost");
     Gegenstelle peer(port);
     ASSERT_TRUE(peer.verbunden());
 
     GetParam().schliessen(*f);
-    EXPECT_EQ(f->gemeinsam.g_ende, 1);
+    EXPECT_EQ(f.gemeinsam().g_ende, 1);
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(f->client.winsock_zustand(), sckClosed);
+    EXPECT_EQ(f.client().winsock_zustand(), sckClosed);
     EXPECT_FALSE(f.programm().lokaler_server_laeuft());
     EXPECT_EQ(f.programm().server(), nullptr);
     EXPECT_TRUE(warte_bis([&] { return !peer.verbunden(); }));
@@ -495,7 +495,7 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
         admin.sende_roh(daten.repeated(300));
         pumpe_fuer(5);
     }
-    EXPECT_TRUE(warte_bis([&] { return f->gemeinsam.g_ende == 1; }));
+    EXPECT_TRUE(warte_bis([&] { return f.gemeinsam().g_ende == 1; }));
     EXPECT_EQ(f.programm().server(), nullptr);
     // The server is deleted from the event loop.
     EXPECT_TRUE(warte_bis([&] { return server.isNull(); }));
@@ -550,14 +550,14 @@ TEST_F(Anmeldung, HakenVerstecktLoginFeldUndBehaeltSeinenText)
 TEST_F(Anmeldung, PasswortZeigtSterneUndVerliertKeinFeld)
 {
     RohServer roh;
-    verbinde(*f, roh.port());
+    verbinde(f, roh.port());
     ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
     kind<QLineEdit>(*f, "txt_login")->setText("meier");
     QApplication::clipboard()->setText(QStringLiteral("\tgeheim\x05"));
     kind<QLineEdit>(*f, "txt_Passwort")->paste();
     EXPECT_EQ(kind<QLineEdit>(*f, "txt_Passwort")->displayText(), QStringLiteral("******"));
     kind<QPushButton>(*f, "cmd_anmelden")->click();
-    EXPECT_EQ(gesendet(*f, roh), QStringList{"LOGIN\tmeier\tgeheim\t0"});
+    EXPECT_EQ(gesendet(f, roh), QStringList{"LOGIN\tmeier\tgeheim\t0"});
 }
 
 struct Loginfall {
@@ -574,7 +574,7 @@ TEST_P(Anmelden, SchicktWasGetipptIstBeiJedemKlick)
 {
     const Loginfall& fall = GetParam();
     RohServer roh;
-    verbinde(*f, roh.port());
+    verbinde(f, roh.port());
     ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
     kind<QLineEdit>(*f, "txt_login")->setText(fall.login);
     kind<QLineEdit>(*f, "txt_Passwort")->setText(fall.passwort);
@@ -582,9 +582,9 @@ TEST_P(Anmelden, SchicktWasGetipptIstBeiJedemKlick)
         kind<QCheckBox>(*f, "check_admin")->click();
     kind<QPushButton>(*f, "cmd_anmelden")->click();
     kind<QPushButton>(*f, "cmd_anmelden")->click();
-    EXPECT_EQ(gesendet(*f, roh), (QStringList{fall.erwartet, fall.erwartet}));
-    EXPECT_EQ(f->client.login_name(), fall.login);
-    EXPECT_EQ(f->client.passwort(), fall.passwort);
+    EXPECT_EQ(gesendet(f, roh), (QStringList{fall.erwartet, fall.erwartet}));
+    EXPECT_EQ(f.client().login_name(), fall.login);
+    EXPECT_EQ(f.client().passwort(), fall.passwort);
     // Nothing changes before the answer.
     EXPECT_TRUE(kind<QFrame>(*f, "frame_anmeldung")->isVisible());
     EXPECT_TRUE(kind<QPushButton>(*f, "cmd_anmelden")->isVisible());
@@ -601,8 +601,8 @@ TEST_F(Anmeldung, OhneVerbindungMerktSieSichDieEingabe)
     kind<QLineEdit>(*f, "txt_login")->setText("meier");
     kind<QLineEdit>(*f, "txt_Passwort")->setText("geheim");
     kind<QPushButton>(*f, "cmd_anmelden")->click();
-    EXPECT_EQ(f->client.login_name(), QString("meier"));
-    EXPECT_EQ(f->client.passwort(), QString("geheim"));
+    EXPECT_EQ(f.client().login_name(), QString("meier"));
+    EXPECT_EQ(f.client().passwort(), QString("geheim"));
     EXPECT_TRUE(meldungen.liste.empty());
 }
 
@@ -612,14 +612,14 @@ TEST_F(Anmeldung, OhneVerbindungMerktSieSichDieEingabe)
 class ZweiPlaetze : public testing::Test {
 protected:
     // Administrator login as typed in the login box, then the answer.
-    static void als_admin(Form1& f)
+    static void als_admin(const Programmlauf& f)
     {
-        kind<QCheckBox>(f, "check_admin")->click();
-        kind<QLineEdit>(f, "txt_Passwort")->clear();
-        kind<QPushButton>(f, "cmd_anmelden")->click();
-        ASSERT_TRUE(warte_bis([&] { return kind<QFrame>(f, "frame_anmeldung")->isHidden(); }));
-        EXPECT_EQ(f.client.darf_fremdsehen(), 1);
-        EXPECT_EQ(f.client.darf_einstellen(), 1);
+        kind<QCheckBox>(*f, "check_admin")->click();
+        kind<QLineEdit>(*f, "txt_Passwort")->clear();
+        kind<QPushButton>(*f, "cmd_anmelden")->click();
+        ASSERT_TRUE(warte_bis([&] { return kind<QFrame>(*f, "frame_anmeldung")->isHidden(); }));
+        EXPECT_EQ(f.client().darf_fremdsehen(), 1);
+        EXPECT_EQ(f.client().darf_einstellen(), 1);
     }
 
     // A status set in the cell menu of one window.
@@ -642,34 +642,34 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     a->show();
     b->show();
     ASSERT_TRUE(a.programm().lokaler_server_laeuft());
-    EXPECT_EQ(a->client.optionen().server_ip(), QString("localhost"));
-    EXPECT_EQ(b->client.optionen().server_ip(), QString("127.0.0.1"));
+    EXPECT_EQ(a.client().optionen().server_ip(), QString("localhost"));
+    EXPECT_EQ(b.client().optionen().server_ip(), QString("127.0.0.1"));
 
     // The watchdog's first run connects each.
     const uint16_t port = a.programm().server()->port();
-    a->gemeinsam.g_port = port;
-    b->gemeinsam.g_port = port;
-    a->client.timer_tick();
-    b->client.timer_tick();
-    ASSERT_TRUE(warte_bis([&] { return a->client.winsock_zustand() == sckConnected; }));
-    ASSERT_TRUE(warte_bis([&] { return b->client.winsock_zustand() == sckConnected; }));
+    a.gemeinsam().g_port = port;
+    b.gemeinsam().g_port = port;
+    a.client().timer_tick();
+    b.client().timer_tick();
+    ASSERT_TRUE(warte_bis([&] { return a.client().winsock_zustand() == sckConnected; }));
+    ASSERT_TRUE(warte_bis([&] { return b.client().winsock_zustand() == sckConnected; }));
     ASSERT_TRUE(warte_bis([&] { return !kind<QPushButton>(*b, "SonicClick1", 19)->text().isEmpty(); }));
-    EXPECT_EQ(kind<QPushButton>(*b, "SonicClick1", 5)->text(), a->gemeinsam.status_liste[5].Name);
+    EXPECT_EQ(kind<QPushButton>(*b, "SonicClick1", 5)->text(), a.gemeinsam().status_liste[5].Name);
 
-    als_admin(*a);
-    als_admin(*b);
+    als_admin(a);
+    als_admin(b);
     EXPECT_EQ(kind<SevGrid>(*b, "grid_Mitarbeiter")->rowCount(), 5);
 
     setze_status(*a, 2, 2, 5, "Messe");  // place 3
-    const int32_t farbe5 = a->gemeinsam.status_liste[5].Farbe;
-    ASSERT_TRUE(warte_bis([&] { return b->client.brett()[3].Status == 5; }));
-    EXPECT_EQ(b->client.brett()[3].Notiz, QString("Messe"));
+    const int32_t farbe5 = a.gemeinsam().status_liste[5].Farbe;
+    ASSERT_TRUE(warte_bis([&] { return b.client().brett()[3].Status == 5; }));
+    EXPECT_EQ(b.client().brett()[3].Notiz, QString("Messe"));
     EXPECT_EQ(kind<SevGrid>(*b, "grid_Mitarbeiter")->hintergrund(2, 2), farbe5);
     ASSERT_TRUE(warte_bis([&] { return kind<SevGrid>(*a, "grid_Mitarbeiter")->hintergrund(2, 2) == farbe5; }));
 
     setze_status(*b, 3, 1, 7, QString());  // place 4
-    const int32_t farbe7 = a->gemeinsam.status_liste[7].Farbe;
-    ASSERT_TRUE(warte_bis([&] { return a->client.brett()[4].Status == 7; }));
+    const int32_t farbe7 = a.gemeinsam().status_liste[7].Farbe;
+    ASSERT_TRUE(warte_bis([&] { return a.client().brett()[4].Status == 7; }));
     EXPECT_EQ(kind<SevGrid>(*a, "grid_Mitarbeiter")->hintergrund(3, 1), farbe7);
     EXPECT_EQ(a.programm().server()->brett()[4].Status, 7);
     EXPECT_TRUE(server_platz.meldungen.liste.empty());

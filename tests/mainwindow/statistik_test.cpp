@@ -22,13 +22,13 @@ protected:
     {
         f = neues_fenster();
         f->show();
-        verbinde(*f, roh.port());
+        verbinde(f, roh.port());
         ASSERT_FALSE(roh.erwarte("HIER_MEIN_NAME").isEmpty());
-        f->client.verarbeite_antwort(ADMIN_LOGIN);
+        f.client().verarbeite_antwort(ADMIN_LOGIN);
         std::vector<MitarbeiterDaten> brett(4);
         brett[0].Anzeige = QStringLiteral("Meier");
         brett[3].Anzeige = QStringLiteral("Schulz");
-        brett_vom_server(f->client, brett);
+        brett_vom_server(f.client(), brett);
     }
 
     // Clicks "Statistik" and runs schritt once the history window shows
@@ -87,26 +87,26 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
 
 TEST_F(Statistik, OhneRechtNichtErlaubt)
 {
-    login_vom_server(f->client, 1, 0);
+    login_vom_server(f.client(), 1, 0);
     kind<QPushButton>(*f, "copy_paste", 4)->click();
     EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral("Nicht erlaubt")});
     EXPECT_EQ(f->verlaufsfenster(), nullptr);
-    EXPECT_EQ(gesendet(*f, roh), QStringList());
+    EXPECT_EQ(gesendet(f, roh), QStringList());
 }
 
 TEST_F(Statistik, AntwortOhneFensterKommtInEinNeues)
 {
-    f->client.verarbeite_antwort(ANTWORT);
+    f.client().verarbeite_antwort(ANTWORT);
 
     ASSERT_NE(f->verlaufsfenster(), nullptr);
     EXPECT_FALSE(f->verlaufsfenster()->isVisible());
     EXPECT_EQ(f->verlaufsfenster()->ctSchedule1->zeilen().size(), 3);
     // Created, not loaded: it asks nothing until "Statistik" shows it.
-    EXPECT_EQ(gesendet(*f, roh), QStringList());
+    EXPECT_EQ(gesendet(f, roh), QStringList());
 
     const Form6* vorher = f->verlaufsfenster();
     QStringList beim_zeigen;
-    EXPECT_EQ(statistik([&](Form6&) { beim_zeigen = gesendet(*f, roh); }), vorher);
+    EXPECT_EQ(statistik([&](Form6&) { beim_zeigen = gesendet(f, roh); }), vorher);
     ASSERT_EQ(beim_zeigen.size(), 1);
     EXPECT_TRUE(beim_zeigen[0].startsWith(QStringLiteral("HOLE_VERLAUF\t0\t")));
 }
