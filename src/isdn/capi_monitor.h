@@ -60,6 +60,18 @@ public:
     void setze_status_per_telefon(const QString& anrufer, const QString& gerufen, std::function<void()> danach = {});
     void waehle_rueckruf(const QString& nummer, const QString& msn, int16_t sekunden, std::function<void()> danach = {});
 
+    // The library to use; none while it was not found.
+    void setze_capi(std::unique_ptr<CapiSchnittstelle> c) { capi = std::move(c); }
+    bool capi_geladen() const { return bool(capi); }
+    // Where a new first row of the incoming-call list goes: time, TAB, text.
+    void setze_zeilenanzeige(std::function<void(const QString&)> anzeige) { zeige_zeile = std::move(anzeige); }
+
+    uint32_t appl_id() const { return capi_appl_id; }
+    const ConnectInd& letzter_anruf() const { return connect_ind; }
+    int32_t rueckrufe_gewaehlt() const { return rueckruf_nr; }
+    bool rueckruf_klingelt() const { return !offene_rueckrufe.isEmpty(); }
+
+private:
     Arbeitsplatz& client;
     std::unique_ptr<CapiSchnittstelle> capi;  // none while the library was not found
     bool freigegeben = false;                 // CAPI_RELEASE was called
@@ -71,11 +83,8 @@ public:
     QList<OffenerRueckruf> offene_rueckrufe;
     // The call-back's wait, on the workstation's clock.
     Wecker rueckruf_wecker;
-
-    // A new first row of the incoming-call list: time, TAB, text.
     std::function<void(const QString&)> zeige_zeile;
 
-private:
     void anruf(QByteArrayView nachricht);
     void rueckruf_bestaetigt(const capi::Kopf& kopf, QByteArrayView nachricht);
     void beende_rueckrufe();

@@ -9,7 +9,7 @@ Programm::Programm(const QString& programm_ordner, CapiLader laden, const QStrin
 {
     gemeinsam.programm_ordner = programm_ordner;
     client.setze_telefon(&isdn);
-    isdn.zeige_zeile = [this](const QString& zeile) { form1.neue_capi_zeile(zeile); };
+    isdn.setze_zeilenanzeige([this](const QString& zeile) { form1.neue_capi_zeile(zeile); });
     connect(&form1, &Form1::ende_gewuenscht, this, &Programm::beende);
     connect(&form1, &Form1::einstellungen_geschlossen, this, &Programm::rolle_angleichen);
 }
@@ -54,8 +54,8 @@ std::optional<QString> Programm::starte_isdn()
 {
     if (client.optionen().capi_aktiv() != 1)
         return std::nullopt;
-    isdn.capi = capi_laden(capi_bibliothek);
-    if (!isdn.capi)
+    isdn.setze_capi(capi_laden(capi_bibliothek));
+    if (!isdn.capi_geladen())
         return QStringLiteral("Capi nicht vorhanden") + g_trenner + capi_bibliothek;
     isdn.capi_anmelden();
     return std::nullopt;

@@ -18,7 +18,7 @@ TEST(Anmeldung, RegistriertUndHoertAufJedenDienst)
     Platz p;
     p.isdn.capi_anmelden();
     EXPECT_EQ(p.vst->anmeldung, (QList<uint32_t>{3072, 2, 7, 2048}));
-    EXPECT_EQ(p.isdn.capi_appl_id, 7u);
+    EXPECT_EQ(p.isdn.appl_id(), 7u);
     ASSERT_EQ(p.vst->gesendet.size(), 1);
     EXPECT_EQ(p.vst->gesendet[0].appl_id, 7u);
     EXPECT_EQ(hex(p.vst->gesendet[0].nachricht),
@@ -33,7 +33,7 @@ TEST(Anmeldung, AbgelehntBleibtDieNullUndJederAbrufEndetSofort)
     Platz p;
     p.vst->anmeldung_ergebnis = 0x1009;  // not installed
     p.isdn.capi_anmelden();
-    EXPECT_EQ(p.isdn.capi_appl_id, 0u);
+    EXPECT_EQ(p.isdn.appl_id(), 0u);
     // The LISTEN_REQ still goes out, under id 0, and nothing is examined.
     ASSERT_EQ(p.vst->gesendet.size(), 1);
     EXPECT_EQ(p.vst->gesendet[0].appl_id, 0u);
@@ -49,11 +49,11 @@ TEST(Anmeldung, AbgelehntBleibtDieNullUndJederAbrufEndetSofort)
 TEST(Anmeldung, OhneBibliothekTutNichts)
 {
     Platz p;
-    p.isdn.capi.reset();
+    p.isdn.setze_capi(nullptr);
     p.isdn.capi_anmelden();
     p.isdn.capi_hole_nachricht();
     p.isdn.capi_abmelden();
-    EXPECT_EQ(p.isdn.capi_appl_id, 0u);
+    EXPECT_EQ(p.isdn.appl_id(), 0u);
     EXPECT_TRUE(p.zeilen.isEmpty());
 }
 
@@ -249,7 +249,7 @@ TEST(Nachrichten, KurzerAnrufLiestNichtsVomVorigen)
     EXPECT_EQ(p.letzte_zeile(), QStringLiteral("Eingang: <nicht erkannt> ruft: <4711>"));
     ASSERT_EQ(p.vst->gesendet.size(), 4);
     EXPECT_EQ(hex(p.vst->gesendet[2].nachricht), hex(alert_req(0x302)));
-    EXPECT_EQ(p.isdn.connect_ind.PLCI, 0x302u);
+    EXPECT_EQ(p.isdn.letzter_anruf().PLCI, 0x302u);
 }
 
 // ---------------------------------------------------------------------------

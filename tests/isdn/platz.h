@@ -56,8 +56,8 @@ struct Platz {
         auto v = std::make_unique<Vermittlung>();
         vst = v.get();
         vst->uhr = [this] { return uhr; };
-        isdn.capi = std::move(v);
-        isdn.zeige_zeile = [this](const QString& z) { zeilen.prepend(z); };
+        isdn.setze_capi(std::move(v));
+        isdn.setze_zeilenanzeige([this](const QString& z) { zeilen.prepend(z); });
         client.zeitgeber().jetzt = [this] { return uhr; };
         client.zeitgeber().monoton = [this] { return mono; };
     }

@@ -73,7 +73,7 @@ TEST_P(Telefon, SetztDenStatusDesAnrufers)
     EXPECT_EQ(felder[4], QStringLiteral("per Telefon"));
     // The call-back is off.
     EXPECT_TRUE(p.vst->gesendet.isEmpty());
-    EXPECT_FALSE(p.isdn.rueckruf_wecker.gestellt());
+    EXPECT_FALSE(p.isdn.rueckruf_wartet());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Telefon, testing::Values(
@@ -154,7 +154,7 @@ TEST(Rueckruf, NachrichtennummerZaehltDieRueckrufeDesLaufs)
     ASSERT_EQ(p.vst->gesendet.size(), 2);
     EXPECT_EQ(p.vst->gesendet[0].nachricht.mid(6, 2), le16(1));
     EXPECT_EQ(p.vst->gesendet[1].nachricht.mid(6, 2), le16(2));
-    EXPECT_EQ(p.isdn.rueckruf_nr, 2);
+    EXPECT_EQ(p.isdn.rueckrufe_gewaehlt(), 2);
 }
 
 TEST(Rueckruf, AnrufMitRueckrufBeantwortetDenAnrufErstDanach)
@@ -261,7 +261,7 @@ TEST(Rueckruf, EndeDesProgrammsVerwirftIhnVorDerFreigabe)
     p.isdn.capi_abmelden();
     p.vergehen(20000);
     EXPECT_TRUE(p.vst->gesendet.isEmpty());
-    EXPECT_FALSE(p.isdn.rueckruf_wecker.gestellt());
+    EXPECT_FALSE(p.isdn.rueckruf_wartet());
 }
 
 // ---------------------------------------------------------------------------
@@ -329,7 +329,7 @@ TEST(Rueckruf, AbgewiesenOderAbgelehntWirdNichtBeendet)
         p.poll_nach(1, connect_conf(2, 0x0501, 0));
         p.poll_nach(25);
         EXPECT_TRUE(p.vst->gesendet.isEmpty());
-        EXPECT_TRUE(p.isdn.offene_rueckrufe.isEmpty());
+        EXPECT_FALSE(p.isdn.rueckruf_klingelt());
     }
 }
 
