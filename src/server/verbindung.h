@@ -80,6 +80,11 @@ public:
     qint64 wartende_bytes() const { return ausgang.wartende_bytes(); }
     qint64 stillstand_ms() const { return ausgang.stillstand_ms(); }
 
+    // The stands of the connection and user lists it was last given.
+    uint64_t clients_stand() const { return clients_gegeben; }
+    uint64_t user_stand() const { return user_gegeben; }
+    void setze_listen_stand(uint64_t clients, uint64_t user) { clients_gegeben = clients; user_gegeben = user; }
+
     // Drops both queues, ends every wait for it and aborts the socket.
     void beende();
 
@@ -103,4 +108,6 @@ private:
     bool fortsetzung = false;   // weiter is queued
     Sendeschlange ausgang;
     QList<std::pair<uint64_t, AuftragZeiger>> warter;  // ascending marks of ausgang
+    uint64_t clients_gegeben = 0;
+    uint64_t user_gegeben = 0;
 };

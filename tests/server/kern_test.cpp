@@ -50,7 +50,7 @@ TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
     ASSERT_TRUE(warte_bis([&] { return b_empfangen.contains(QStringLiteral("NEUE_MSN\t\t\t\t\t\t\t\t\t\t\t")); }));
     // Everything of A's has been handled once a later request of B is answered.
     b.write(g_msg_anfang + "HIER_MEIN_NAME\tb" + g_msg_ende);
-    ASSERT_TRUE(warte_bis([&] { return !b_empfangen.isEmpty() && b_empfangen.last().contains(QStringLiteral("b -  - ")); }));
+    ASSERT_TRUE(warte_bis([&] { return b_empfangen.contains(QStringLiteral("ALLE_CLIENTS\tb -  - \r\n")); }));
     for (const QString& p : b_empfangen) {
         EXPECT_FALSE(p.startsWith(QStringLiteral("ALLE_MITARBEITER")));
         EXPECT_FALSE(p.startsWith(QStringLiteral("LOGIN_STATUS")));
