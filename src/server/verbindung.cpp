@@ -27,7 +27,7 @@ void halte_wach(QTcpSocket* s)
 }  // namespace
 
 Verbindung::Verbindung(QTcpSocket* s, int16_t index, uint64_t kennung, QObject* parent)
-    : QObject(parent), socket(s), nr(index), id(kennung), peer(s->peerAddress().toString())
+    : QObject(parent), socket(s), nr(index), id(kennung), peer(s->peerAddress())
 {
     s->setParent(this);
     ausgang.setze_geraet(s);
@@ -81,24 +81,12 @@ bool Verbindung::empfange(const QByteArray& chunk)
 
 bool Verbindung::haelt_zurueck() const
 {
-    return !laeuft && !gebremst && socket->bytesAvailable() > 0;
+    return !laeuft && socket->bytesAvailable() > 0;
 }
 
 void Verbindung::nimm_naechste()
 {
     eingang_bytes -= eingang.takeFirst().size();
-}
-
-// A password request of an address whose last checks failed waits its time,
-// as a timer; the connection's later requests wait behind it, no other's do.
-void Verbindung::halte_an(qint64 ms)
-{
-    gebremst = true;
-    QTimer::singleShot(std::chrono::milliseconds(ms), this, [this] {
-        gebremst = false;
-        if (!beendet)
-            emit weiter();
-    });
 }
 
 void Verbindung::plane_fortsetzung()

@@ -31,10 +31,10 @@ uint16_t Verbindungen::port() const
     return Winsock0 ? Winsock0->serverPort() : 0;
 }
 
-QString Verbindungen::adresse(int16_t Index) const
+QHostAddress Verbindungen::adresse(int16_t Index) const
 {
     const Verbindung* v = verbindungen.at(Index);
-    return v ? v->adresse() : QString();
+    return v ? v->adresse() : QHostAddress();
 }
 
 bool Verbindungen::in_arbeit(int16_t Index) const
@@ -220,10 +220,6 @@ void Verbindungen::arbeite(Verbindung& v)
             return;
         }
         const QString msg = aus_cp1252(v.naechste());
-        if (const qint64 warten = empfaenger.wartezeit_ms(msg, v.index()); warten > 0) {
-            v.halte_an(warten);
-            return;
-        }
         v.nimm_naechste();
         v.setze_in_arbeit(true);
         laufend = std::make_shared<Auftrag>(Auftrag{v.index(), v.kennung(), 0, {}});
@@ -245,6 +241,37 @@ void Verbindungen::nach_versand(std::function<void()> schritt)
         laufend->danach.push_back(std::move(schritt));
     else
         schritt();
+}
+
+Verbindungen::Halt Verbindungen::halte()
+{
+    if (!laufend)
+        return {};
+    ++laufend->offen;
+    return {laufend, verbindungen[laufend->index]};
+}
+
+bool Verbindungen::lebt(const Halt& h) const
+{
+    return h.auftrag && h.verbindung && verbindungen[h.auftrag->index] == h.verbindung.data()
+        && h.verbindung->kennung() == h.auftrag->kennung;
+}
+
+// Runs from the event loop: its sends are the request's, and it goes on as if
+// they had been queued by its handler.
+void Verbindungen::gib_frei(const Halt& h, const std::function<void()>& rest)
+{
+    if (!lebt(h))
+        return;  // its connection is gone, and the request with it
+    const AuftragZeiger vorher = std::exchange(laufend, h.auftrag);
+    rest();
+    laufend = vorher;
+    if (--h.auftrag->offen == 0) {
+        const bool war_leer = fertige.isEmpty();
+        fertige.append(h.auftrag);
+        if (war_leer)
+            QMetaObject::invokeMethod(this, &Verbindungen::erledige, Qt::QueuedConnection);
+    }
 }
 
 // Hand-overs of the connection have completed: the requests waiting for them
@@ -276,7 +303,6 @@ void Verbindungen::erledige()
 // anything for too long, is closed, so that it never holds back the others.
 void Verbindungen::pruefe_grenzen()
 {
-    emit sekunde();
     for (int16_t i = 1; i <= anz_sockets; ++i) {
         Verbindung* v = verbindungen[i];
         if (v && (v->wartende_bytes() > grenzen.max_bytes || v->stillstand_ms() > grenzen.max_stillstand_ms)) {

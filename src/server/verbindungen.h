@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -59,8 +61,6 @@ public:
     virtual ~Empfaenger() = default;
     // Connection Index has just been taken into the table.
     virtual void angenommen(int16_t Index) = 0;
-    // How long the request must still wait before it may run (0: now).
-    virtual qint64 wartezeit_ms(const QString& msg, int16_t Index) = 0;
     virtual void verarbeite_nachricht(const QString& msg, int16_t Index) = 0;
 };
 
@@ -85,6 +85,16 @@ public:
                      Sendeschlange::Art art = Sendeschlange::nachricht);
     // What the current request does after its sends have gone out.
     void nach_versand(std::function<void()> schritt);
+    // The current request stays at work, its connection's next requests behind
+    // it, until gib_frei() runs its rest (which sends as the request would).
+    struct Halt {
+        AuftragZeiger auftrag;
+        QPointer<Verbindung> verbindung;
+    };
+    Halt halte();
+    // Its connection is still the one that sent it.
+    bool lebt(const Halt& h) const;
+    void gib_frei(const Halt& h, const std::function<void()>& rest);
     // ALLE_CLIENTS to every connection whose list is out of date, together with
     // the other changes of the next LISTEN_ABSTAND_MS.
     void hole_anz_clients();
@@ -99,15 +109,13 @@ public:
     int16_t eintraege() const { return anz_sockets; }
     const SitzungsDaten& sitzung(int16_t Index) const { return sitzungen.at(Index); }
     // The peer's address of connection Index.
-    QString adresse(int16_t Index) const;
+    QHostAddress adresse(int16_t Index) const;
     bool in_arbeit(int16_t Index) const;
     qint64 wartende_bytes(int16_t Index) const;
 
 signals:
     // For the user: the listening socket failed.
     void meldung(const QString& text);
-    // Once a second, with the bounds' check.
-    void sekunde();
 
 private:
     void verbindung_angefragt();

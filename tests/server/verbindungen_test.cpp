@@ -565,7 +565,7 @@ TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
 TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
 {
     ServerUmgebung u;
-    u.server->setze_erste_wartezeit(0);  // only the framing counts here, not the guessing
+    u.server->setze_bremsgrenzen({.abstand_ms = 0});  // only the framing counts here, not the guessing
     auto viele = u.verbinde();
     QByteArray alle;
     const QByteArray eine = A + "NEUES_PASSWORT\tfalsch\tneu" + E;
