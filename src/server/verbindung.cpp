@@ -3,9 +3,10 @@
 #include "server/empfang.h"
 
 #include <QTcpSocket>
-#include <QTimer>
-#include <chrono>
+#include <algorithm>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
@@ -118,6 +119,19 @@ void Verbindung::nimm_fertige(QList<AuftragZeiger>& fertige, const AuftragZeiger
         if (--a->offen == 0 && a != laufend)
             fertige.append(a);
     }
+}
+
+qint64 Verbindung::stillstand_ms()
+{
+    int rest = 0;
+    const int fd = int(socket->socketDescriptor());
+    if (fd >= 0 && ioctl(fd, SIOCOUTQ, &rest) == 0) {
+        if (!kernel_bewegt.isValid() || rest < kernel_rest)
+            kernel_bewegt.start();
+        kernel_rest = rest;
+    }
+    const qint64 still = ausgang.stillstand_ms();
+    return kernel_bewegt.isValid() ? std::min(still, kernel_bewegt.elapsed()) : still;
 }
 
 void Verbindung::beende()

@@ -6,6 +6,7 @@
 #include "common/sendeschlange.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -77,7 +78,11 @@ public:
     // (not laufend, which goes on by itself).
     void nimm_fertige(QList<AuftragZeiger>& fertige, const AuftragZeiger& laufend);
     qint64 wartende_bytes() const { return ausgang.wartende_bytes(); }
-    qint64 stillstand_ms() const { return ausgang.stillstand_ms(); }
+    // How long nothing of what waits for it moved, neither into the kernel nor
+    // out of it to the workstation (the kernel's unsent and unacknowledged
+    // bytes, looked at here: the send-complete event comes only once much of a
+    // large send buffer has drained).
+    qint64 stillstand_ms();
 
     // The stands of the connection and user lists it was last given.
     uint64_t clients_stand() const { return clients_gegeben; }
@@ -106,6 +111,8 @@ private:
     bool fortsetzung = false;   // weiter is queued
     Sendeschlange ausgang;
     QList<std::pair<uint64_t, AuftragZeiger>> warter;  // ascending marks of ausgang
+    int kernel_rest = -1;           // bytes in the kernel's send queue when last looked at
+    QElapsedTimer kernel_bewegt;    // since that queue last shrank
     uint64_t clients_gegeben = 0;
     uint64_t user_gegeben = 0;
 };
