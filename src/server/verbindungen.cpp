@@ -266,7 +266,8 @@ void Verbindungen::gib_frei(const Halt& h, const std::function<void()>& rest)
     const AuftragZeiger vorher = std::exchange(laufend, h.auftrag);
     rest();
     laufend = vorher;
-    if (--h.auftrag->offen == 0) {
+    // Let go inside its own handler: that one goes on by itself.
+    if (--h.auftrag->offen == 0 && h.auftrag != laufend) {
         const bool war_leer = fertige.isEmpty();
         fertige.append(h.auftrag);
         if (war_leer)
