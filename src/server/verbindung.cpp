@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <linux/sockios.h>
 #include <netinet/in.h>
-#include <sys/ioctl.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
