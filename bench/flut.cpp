@@ -13,6 +13,21 @@
 //                                  place as fast as he can for 40 s
 //   tablomat-flut raten PORT PID   one connection guesses the administrator
 //                                  password as fast as it can for 20 s
+//   tablomat-flut anklopfen PORT PID [voll]  100 reading workstations with short
+//                                  names and 30 with names of 255 characters,
+//                                  while one peer connects and resets as fast as
+//                                  it can for 20 s; voll: 168 short ones, so that
+//                                  every entry is taken and each attempt refused
+//   tablomat-flut raten_adresse PORT PID  10 connections of one address guess the
+//                                  administrator password for 20 s; the right one
+//                                  from the same address every 2 s
+//   tablomat-flut raten_rotierend PORT PID  50 peers guess from ever new addresses
+//                                  127.x.y.z for 20 s, one guess per connection
+//   tablomat-flut raten_wechsel PORT PID  a wrong administrator guess and a right
+//                                  user login by turns on one connection for 20 s
+//   tablomat-flut leser PORT PID [BYTES_PER_S]  a workstation with a 4 KB receive
+//                                  buffer that reads 150 KB a second asks for four
+//                                  boards
 //
 // Each prints key=value lines; PID is the server's process, for its memory.
 #include "common/nachrichten.h"
@@ -73,13 +88,20 @@ struct Leitung {
     int fd = -1;
     std::string puffer;
 
-    explicit Leitung(int port, int empfang = 0)
+    // von: the loopback address to connect from (0: any).
+    explicit Leitung(int port, int empfang = 0, uint32_t von = 0)
     {
         fd = socket(AF_INET, SOCK_STREAM, 0);
         if (empfang > 0)
             setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &empfang, sizeof empfang);
         const int an = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &an, sizeof an);
+        if (von != 0) {
+            sockaddr_in b{};
+            b.sin_family = AF_INET;
+            b.sin_addr.s_addr = htonl(von);
+            bind(fd, reinterpret_cast<sockaddr*>(&b), sizeof b);
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
@@ -411,6 +433,321 @@ int raten(int port)
     return 0;
 }
 
+// Workstations that read everything, all in one thread: bytes and closes counted.
+struct Leserschar {
+    std::vector<std::unique_ptr<Leitung>> leitungen;
+    std::atomic<long long> bytes{0};
+    std::atomic<int> geschlossen{0};
+    std::atomic<bool> ende{false};
+    std::thread faden;
+
+    bool dazu(int port, const QString& name)
+    {
+        std::unique_ptr<Leitung> l;
+        if (verbinde_ms(port, l, 30) < 0)
+            return false;
+        l->sende(baue_hier_mein_name(name, QString()));
+        leitungen.push_back(std::move(l));
+        return true;
+    }
+    void starte()
+    {
+        faden = std::thread([this] {
+            std::vector<pollfd> p;
+            for (auto& l : leitungen)
+                p.push_back({l->fd, POLLIN, 0});
+            char b[65536];
+            while (!ende) {
+                if (poll(p.data(), p.size(), 100) <= 0)
+                    continue;
+                for (auto& e : p) {
+                    if (e.fd < 0 || !(e.revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    const ssize_t n = recv(e.fd, b, sizeof b, MSG_DONTWAIT);
+                    if (n > 0) {
+                        bytes += n;
+                    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                        ++geschlossen;
+                        e.fd = -1;
+                    }
+                }
+            }
+        });
+    }
+    void halt()
+    {
+        ende = true;
+        if (faden.joinable())
+            faden.join();
+    }
+};
+
+struct Messreihe {
+    std::vector<double> ms;
+    int verloren = 0;
+    void drucke(const char* name) const
+    {
+        std::printf("%s_count=%zu\n%s_lost=%d\n%s_p50_ms=%.1f\n%s_p99_ms=%.1f\n%s_max_ms=%.1f\n", name, ms.size(), name,
+                    verloren, name, perzentil(ms, 0.5), name, perzentil(ms, 0.99), name,
+                    ms.empty() ? -1 : *std::max_element(ms.begin(), ms.end()));
+    }
+};
+
+// Round trips of the measuring workstation until ende; each waits at most 30 s.
+void miss(Messplatz& mess, Messreihe& reihe, const std::atomic<bool>& ende)
+{
+    while (!ende) {
+        const double r = mess.runde_ms(30);
+        if (r < 0)
+            ++reihe.verloren;
+        else
+            reihe.ms.push_back(r);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A peer that connects and resets at once, as fast as it can.
+long anklopfen_bis(int port, const std::atomic<bool>& ende)
+{
+    long versuche = 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const linger hart{1, 0};
+    while (!ende) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            ++versuche;
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hart, sizeof hart);
+        close(fd);
+    }
+    return versuche;
+}
+
+int anklopfen(int port, int pid, bool voll)
+{
+    constexpr int SEKUNDEN = 20;
+    Messplatz mess;
+    if (verbinde_ms(port, mess.l, 10) < 0 || !als_admin(*mess.l)) {
+        std::fprintf(stderr, "no administrator login\n");
+        return 1;
+    }
+    mess.platz = 7999;
+    Leserschar leser;
+    const int kurz = voll ? 168 : 100;
+    for (int i = 0; i < kurz; ++i)
+        leser.dazu(port, QStringLiteral("pc%1").arg(i));
+    for (int i = 0; i < 30; ++i)
+        leser.dazu(port, QString(251, QChar('l')) + QStringLiteral("%1").arg(i, 4, 10, QChar('0')));
+    leser.starte();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::atomic<bool> ende{false};
+    Messreihe vorher;
+    std::thread v([&] { miss(mess, vorher, ende); });
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ende = true;
+    v.join();
+
+    const double rss_vorher = server_mb(pid, "VmRSS");
+    const long long bytes_vorher = leser.bytes;
+    ende = false;
+    std::atomic<bool> flut_ende{false};
+    long versuche = 0;
+    const auto t0 = Uhr::now();
+    std::thread flut([&] { versuche = anklopfen_bis(port, flut_ende); });
+    std::atomic<double> spitze{0};
+    std::thread speicher([&] {
+        while (!ende) {
+            spitze = std::max(spitze.load(), server_mb(pid, "VmRSS"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    Messreihe waehrend;
+    std::thread w([&] { miss(mess, waehrend, flut_ende); });
+    std::this_thread::sleep_for(std::chrono::seconds(SEKUNDEN));
+    flut_ende = true;
+    flut.join();
+    const double flut_s = ms_seit(t0) / 1000;
+    w.join();
+    const long long bytes_flut = leser.bytes - bytes_vorher;
+    Messreihe nachher;
+    std::thread n([&] { miss(mess, nachher, ende); });
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    ende = true;
+    n.join();
+    speicher.join();
+    leser.halt();
+    std::printf("readers=%zu\nreaders_closed=%d\nattempts=%ld\nattempts_per_s=%.0f\n", leser.leitungen.size(),
+                leser.geschlossen.load(), versuche, double(versuche) / flut_s);
+    std::printf("reader_mb_per_s_during=%.2f\n", double(bytes_flut) / flut_s / 1e6 / double(leser.leitungen.size()));
+    vorher.drucke("roundtrip_before");
+    waehrend.drucke("roundtrip_during");
+    nachher.drucke("roundtrip_after");
+    std::printf("server_rss_mb_before=%.0f\nserver_rss_mb_peak=%.0f\n", rss_vorher, spitze.load());
+    return 0;
+}
+
+// Waits for the answer to one administrator login; -1 when none came in time.
+double admin_antwort_ms(Leitung& l, const QString& passwort, double frist_s, bool* richtig = nullptr)
+{
+    const auto t = Uhr::now();
+    l.sende(baue_login(QString(), passwort, true));
+    std::string p;
+    if (!l.warte_auf("LOGIN_STATUS\t", in_s(frist_s), &p))
+        return -1;
+    if (richtig)
+        *richtig = p.rfind("LOGIN_STATUS\t0\t", 0) == 0;
+    return ms_seit(t);
+}
+
+int raten_adresse(int port)
+{
+    constexpr int SEKUNDEN = 20;
+    std::atomic<bool> ende{false};
+    std::atomic<int> falsch{0};
+    std::vector<std::thread> rater;
+    for (int i = 0; i < 10; ++i)
+        rater.emplace_back([&, i] {
+            std::unique_ptr<Leitung> l;
+            if (verbinde_ms(port, l, 10) < 0)
+                return;
+            for (int k = 0; !ende; ++k)
+                if (admin_antwort_ms(*l, QStringLiteral("falsch%1_%2").arg(i).arg(k), SEKUNDEN + 10) >= 0 && !ende)
+                    ++falsch;
+        });
+    Messreihe richtig;
+    const auto t0 = Uhr::now();
+    while (ms_seit(t0) < SEKUNDEN * 1000.0) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::unique_ptr<Leitung> l;
+        bool ok = false;
+        const double ms = verbinde_ms(port, l, 10) < 0 ? -1 : admin_antwort_ms(*l, QString(), 30, &ok);
+        if (ms < 0 || !ok)
+            ++richtig.verloren;
+        else
+            richtig.ms.push_back(ms);
+    }
+    const double s = ms_seit(t0) / 1000;
+    ende = true;
+    for (auto& t : rater)
+        t.detach();
+    std::printf("wrong_answers=%d\nwrong_answers_per_s=%.2f\n", falsch.load(), falsch / s);
+    richtig.drucke("right_password");
+    std::fflush(stdout);
+    std::_Exit(0);  // the guessers may still wait for their answers
+}
+
+int raten_rotierend(int port, int pid)
+{
+    constexpr int SEKUNDEN = 20;
+    Messplatz mess;
+    if (verbinde_ms(port, mess.l, 10) < 0 || !als_admin(*mess.l))
+        return 1;
+    mess.platz = 7999;
+    const double rss_vorher = server_mb(pid, "VmRSS");
+    std::atomic<bool> ende{false};
+    std::atomic<long> verbindungen{0}, antworten{0};
+    std::atomic<uint32_t> naechste{0x7f010000};
+    std::vector<std::vector<double>> zeiten(50);
+    std::vector<std::thread> rater;
+    for (int i = 0; i < 50; ++i)
+        rater.emplace_back([&, i] {
+            while (!ende) {
+                Leitung l(port, 0, naechste++);
+                if (!l.offen())
+                    continue;
+                ++verbindungen;
+                std::string p;
+                if (!l.warte_auf("NEUE_MSN", in_s(5)))
+                    continue;
+                const double ms = admin_antwort_ms(l, QStringLiteral("falsch"), 3);
+                if (ms >= 0 && !ende) {
+                    ++antworten;
+                    zeiten[size_t(i)].push_back(ms);
+                }
+            }
+        });
+    Messreihe runden;
+    std::thread m([&] { miss(mess, runden, ende); });
+    const auto t0 = Uhr::now();
+    std::this_thread::sleep_for(std::chrono::seconds(SEKUNDEN));
+    ende = true;
+    const double s = ms_seit(t0) / 1000;
+    for (auto& t : rater)
+        t.join();
+    m.join();
+    std::vector<double> alle;
+    for (const auto& z : zeiten)
+        alle.insert(alle.end(), z.begin(), z.end());
+    std::printf("connections=%ld\nwrong_answers=%ld\nwrong_answers_per_s=%.2f\nwrong_answer_p50_ms=%.1f\n",
+                verbindungen.load(), antworten.load(), double(antworten) / s, perzentil(alle, 0.5));
+    runden.drucke("roundtrip");
+    std::printf("server_rss_mb_before=%.0f\nserver_rss_mb_after=%.0f\n", rss_vorher, server_mb(pid, "VmRSS"));
+    return 0;
+}
+
+int raten_wechsel(int port)
+{
+    constexpr int SEKUNDEN = 20;
+    std::unique_ptr<Leitung> l;
+    if (verbinde_ms(port, l, 10) < 0)
+        return 1;
+    int falsch = 0;
+    const auto t0 = Uhr::now();
+    while (ms_seit(t0) < SEKUNDEN * 1000.0) {
+        if (admin_antwort_ms(*l, QStringLiteral("falsch"), SEKUNDEN) >= 0 && ms_seit(t0) < SEKUNDEN * 1000.0)
+            ++falsch;
+        // Place 1 (benutzer2) may not see the board: no board in between.
+        l->sende(baue_login(QStringLiteral("benutzer2"), QStringLiteral("geheim"), false));
+        l->warte_auf("LOGIN_STATUS\t", in_s(SEKUNDEN));
+    }
+    std::printf("wrong_answers=%d\nwrong_answers_per_s=%.2f\n", falsch, falsch / (ms_seit(t0) / 1000));
+    return 0;
+}
+
+// Four boards to a workstation with a 4 KB receive buffer that reads rate bytes a second.
+int leser(int port, long rate)
+{
+    Leitung l(port, 4096);
+    if (!l.offen())
+        return 1;
+    const std::string login = gerahmt(baue_login(QString(), QString(), true));
+    l.sende(login + login + login + login);
+    const auto t0 = Uhr::now();
+    const std::string ende = "LOGIN_STATUS";
+    long long bytes = 0;
+    int antworten = 0;
+    bool zu = false;
+    std::string rest;
+    char b[65536];
+    for (int schritt = 0; antworten < 4 && !zu && ms_seit(t0) < 120000; ++schritt) {
+        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(100 * (schritt + 1)));
+        // A tenth of a second's share, read as it comes.
+        for (long heute = 0; heute < rate / 10;) {
+            const ssize_t n = recv(l.fd, b, size_t(std::min<long>(sizeof b, rate / 10 - heute)), MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                zu = true;
+                break;
+            }
+            if (n < 0)
+                break;
+            heute += n;
+            bytes += n;
+            rest.append(b, size_t(n));
+            for (size_t p; (p = rest.find(ende)) != std::string::npos;) {
+                ++antworten;
+                rest.erase(0, p + ende.size());
+            }
+            if (rest.size() > ende.size())
+                rest.erase(0, rest.size() - ende.size());
+        }
+    }
+    std::printf("slow_reader_bytes_per_s=%ld\nslow_reader_closed=%d\nslow_reader_answers=%d\nslow_reader_mb=%.1f\n"
+                "slow_reader_s=%.1f\n", rate, zu ? 1 : 0, antworten, double(bytes) / 1e6, ms_seit(t0) / 1000);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -428,7 +765,18 @@ int main(int argc, char** argv)
             return notiz(port, pid);
         if (art == "raten")
             return raten(port);
+        if (art == "anklopfen")
+            return anklopfen(port, pid, argc > 4 && std::string(argv[4]) == "voll");
+        if (art == "raten_adresse")
+            return raten_adresse(port);
+        if (art == "raten_rotierend")
+            return raten_rotierend(port, pid);
+        if (art == "raten_wechsel")
+            return raten_wechsel(port);
+        if (art == "leser")
+            return leser(port, argc > 4 ? std::atol(argv[4]) : 150000);
     }
-    std::fprintf(stderr, "usage: tablomat-flut burst|churn|notiz|raten PORT SERVER_PID [SILENT_PEERS]\n");
+    std::fprintf(stderr, "usage: tablomat-flut burst|churn|notiz|raten|anklopfen|raten_adresse|raten_rotierend|"
+                         "raten_wechsel|leser PORT SERVER_PID [SILENT_PEERS|voll|BYTES_PER_S]\n");
     return 2;
 }

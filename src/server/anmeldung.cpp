@@ -13,6 +13,8 @@ void Brettdienst::pruefe_login(const LoginAnfrage& anfrage, int16_t index)
     const QString& passwort = anfrage.passwort;
     const int16_t admin = anfrage.admin;
 
+    // Whose password it is: the failures of one login are cleared by its own success only.
+    const QString wer = admin != 0 ? QStringLiteral("A") : QStringLiteral("U") + login.toCaseFolded();
     int16_t code = 0;
     int16_t fremdsehen = 0, einstellen = 0, status = 0;
     int32_t lnr = 0;
@@ -22,7 +24,6 @@ void Brettdienst::pruefe_login(const LoginAnfrage& anfrage, int16_t index)
         if (geladen && passwort == admin_pw) {
             fremdsehen = einstellen = 1;
             netz.setze_login(index, 0, 1, 1);
-            sende_alle_mitarbeiter(index);
         } else {
             code = 3;
         }
@@ -43,13 +44,14 @@ void Brettdienst::pruefe_login(const LoginAnfrage& anfrage, int16_t index)
             einstellen = m.darf_einstellen == 1 ? 1 : 0;
             fremdsehen = m.darf_fremdsehen == 1 ? 1 : 0;
             netz.setze_login(index, lnr, fremdsehen, einstellen);
-            if (fremdsehen == 1)
-                sende_alle_mitarbeiter(index);
         }
     }
-    passwort_geprueft(index, code == 0);
-    netz.Server_SendMessage(baue_login_status({code, fremdsehen, einstellen, anzeige, zeit, status, lnr, notiz}),
-                            index, -1);
+    antworte(index, wer, code == 0, [=, this] {
+        if (code == 0 && fremdsehen == 1)
+            sende_alle_mitarbeiter(index);
+        netz.Server_SendMessage(baue_login_status({code, fremdsehen, einstellen, anzeige, zeit, status, lnr, notiz}),
+                                index, -1);
+    });
 }
 
 void Brettdienst::setze_passwort(const PwNeu& anfrage, int16_t index)
@@ -62,23 +64,47 @@ void Brettdienst::setze_passwort(const PwNeu& anfrage, int16_t index)
 
 void Brettdienst::setze_admin_pw(const NeuesPasswort& anfrage, int16_t index)
 {
-    const QString& alt = anfrage.alt;
-    const QString& neu = anfrage.neu;
+    const QString alt = anfrage.alt;
+    const QString neu = anfrage.neu;
     const bool richtig = gleich_ohne_gross_klein(admin_pw, alt);
-    passwort_geprueft(index, richtig);
-    if (!richtig)
-        return;
-    if (speicher.setze_admin_pw(verschluesseln(neu, gemeinsam.g_schluessel)) != 1)
-        return;
-    netz.Server_SendMessage(baue_admin_pw_neu(neu), index, -1);
-    admin_pw = neu;
+    // A wrong one has no answer; its connection's next requests wait all the same.
+    antworte(index, QStringLiteral("A"), richtig, [=, this] {
+        // Changed meanwhile by another connection that knew it.
+        if (!richtig || !gleich_ohne_gross_klein(admin_pw, alt))
+            return;
+        if (speicher.setze_admin_pw(verschluesseln(neu, gemeinsam.g_schluessel)) != 1)
+            return;
+        netz.Server_SendMessage(baue_admin_pw_neu(neu), index, -1);
+        admin_pw = neu;
+    });
 }
 
-void Brettdienst::passwort_geprueft(int16_t index, bool richtig)
+void Brettdienst::antworte(int16_t index, const QString& login, bool richtig, std::function<void()> antwort)
 {
-    const QString adresse = netz.adresse(index);
-    if (richtig)
-        bremse.erfolg(adresse);
+    const auto nr = bremse.geprueft(Passwortbremse::schluessel(netz.adresse(index)), login, richtig,
+                                    laufzeit.elapsed());
+    if (!nr) {
+        antwort();
+        return;
+    }
+    gehalten.insert(*nr, {netz.halte(), std::move(antwort)});
+    gib_antworten_frei();
+}
+
+// What the delay lets go now, in the order held; then the timer for the next.
+void Brettdienst::gib_antworten_frei()
+{
+    const QList<uint64_t> frei = bremse.faellig(laufzeit.elapsed(), [this](uint64_t nr) {
+        const auto it = gehalten.constFind(nr);
+        return it != gehalten.cend() && netz.lebt(it->halt);
+    });
+    for (const uint64_t nr : frei) {
+        const Antwort a = gehalten.take(nr);
+        netz.gib_frei(a.halt, a.senden);
+    }
+    gehalten.removeIf([this](const auto& e) { return !netz.lebt(e.value().halt); });
+    if (const auto termin = bremse.naechster_termin())
+        antwort_uhr.start(int(std::max<qint64>(0, *termin - laufzeit.elapsed())));
     else
-        bremse.fehlschlag(adresse, laufzeit.elapsed());
+        antwort_uhr.stop();
 }

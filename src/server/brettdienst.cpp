@@ -9,6 +9,9 @@ Brettdienst::Brettdienst(Gemeinsam& g, Verbindungen& n, QObject* parent)
     : QObject(parent), gemeinsam(g), netz(n), db(QStringLiteral("tablomat_%1").arg(quintptr(this)))
 {
     laufzeit.start();
+    antwort_uhr.setSingleShot(true);
+    antwort_uhr.setTimerType(Qt::PreciseTimer);
+    connect(&antwort_uhr, &QTimer::timeout, this, &Brettdienst::gib_antworten_frei);
 }
 
 const std::array<MitarbeiterDaten, ANZ_PLAETZE>& Brettdienst::brett() const

@@ -10,20 +10,21 @@
 #include "server/brettspeicher.h"
 #include "server/datenbank.h"
 #include "server/passwortbremse.h"
+#include "server/verbindungen.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
-
-class Verbindungen;
 
 class Brettdienst : public QObject, public Anfragen {
     Q_OBJECT
@@ -35,11 +36,8 @@ public:
 
     // The server's clock: status times and month files.
     void setze_uhr(std::function<QDateTime()> u) { uhr = std::move(u); }
-    // The password delay's first wait after a failure.
-    void setze_erste_wartezeit(qint64 ms) { bremse.setze_erste_wartezeit(ms); }
-    // How long a password request from adresse must still wait.
-    qint64 wartezeit_ms(const QString& adresse) const { return bremse.wartezeit_ms(adresse, laufzeit.elapsed()); }
-    void vergiss_alte_fehler() { bremse.vergiss_alte(laufzeit.elapsed()); }
+    // The password delay's spacings.
+    void setze_bremsgrenzen(const Bremsgrenzen& g) { bremse.setze_grenzen(g); }
 
     const QString& admin_passwort() const { return admin_pw; }
     // The board copy (all places free until db_laden), and the last place shown on it.
@@ -71,7 +69,9 @@ private:
     void lade_msn();
     void melde(const QString& text);
     void sende_alle_mitarbeiter(int16_t index);
-    void passwort_geprueft(int16_t index, bool richtig);
+    // The answer to a checked password, at once or when the password delay lets it go.
+    void antworte(int16_t index, const QString& login, bool richtig, std::function<void()> antwort);
+    void gib_antworten_frei();
     void haenge_verlauf_an(const QString& login, const QDateTime& jetzt, const QString& zeit, int16_t status);
     // The board message is built once per change of the board and shared by every login.
     const QList<QByteArray>& brett_teile();
@@ -97,6 +97,12 @@ private:
     std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
     Passwortbremse bremse;
     QElapsedTimer laufzeit;              // the password delay's clock
+    struct Antwort {
+        Verbindungen::Halt halt;
+        std::function<void()> senden;
+    };
+    QHash<uint64_t, Antwort> gehalten;   // answers the password delay holds back
+    QTimer antwort_uhr;
     QList<QByteArray> brett_cache;
     bool verlauf_gemeldet = false;       // lost history lines were reported in a box
 };

@@ -5,7 +5,6 @@ Form3::Form3(Gemeinsam& g, QObject* parent)
 {
     connect(&netz, &Verbindungen::meldung, this, &Form3::zeige_spaeter);
     connect(&dienst, &Brettdienst::meldung, this, &Form3::zeige_spaeter);
-    connect(&netz, &Verbindungen::sekunde, &dienst, &Brettdienst::vergiss_alte_fehler);
 }
 
 Form3::~Form3()

@@ -50,8 +50,8 @@ public:
     // The server's clock: status times and month files.
     void setze_uhr(std::function<QDateTime()> u) { dienst.setze_uhr(std::move(u)); }
     void setze_grenzen(const Sendegrenzen& g) { netz.setze_grenzen(g); }
-    // The password delay's first wait after a failure.
-    void setze_erste_wartezeit(qint64 ms) { dienst.setze_erste_wartezeit(ms); }
+    // The password delay's spacings (abstand_ms 0: nothing is held back).
+    void setze_bremsgrenzen(const Bremsgrenzen& g) { dienst.setze_bremsgrenzen(g); }
 
     uint16_t port() const { return netz.port(); }  // the port listened on (tests listen on 0)
     bool laeuft() const { return g_server_laeuft == 1; }

@@ -3,10 +3,11 @@
 #include "server/empfang.h"
 
 #include <QTcpSocket>
-#include <QTimer>
-#include <chrono>
+#include <algorithm>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -27,7 +28,7 @@ void halte_wach(QTcpSocket* s)
 }  // namespace
 
 Verbindung::Verbindung(QTcpSocket* s, int16_t index, uint64_t kennung, QObject* parent)
-    : QObject(parent), socket(s), nr(index), id(kennung), peer(s->peerAddress().toString())
+    : QObject(parent), socket(s), nr(index), id(kennung), peer(s->peerAddress())
 {
     s->setParent(this);
     ausgang.setze_geraet(s);
@@ -81,24 +82,12 @@ bool Verbindung::empfange(const QByteArray& chunk)
 
 bool Verbindung::haelt_zurueck() const
 {
-    return !laeuft && !gebremst && socket->bytesAvailable() > 0;
+    return !laeuft && socket->bytesAvailable() > 0;
 }
 
 void Verbindung::nimm_naechste()
 {
     eingang_bytes -= eingang.takeFirst().size();
-}
-
-// A password request of an address whose last checks failed waits its time,
-// as a timer; the connection's later requests wait behind it, no other's do.
-void Verbindung::halte_an(qint64 ms)
-{
-    gebremst = true;
-    QTimer::singleShot(std::chrono::milliseconds(ms), this, [this] {
-        gebremst = false;
-        if (!beendet)
-            emit weiter();
-    });
 }
 
 void Verbindung::plane_fortsetzung()
@@ -130,6 +119,19 @@ void Verbindung::nimm_fertige(QList<AuftragZeiger>& fertige, const AuftragZeiger
         if (--a->offen == 0 && a != laufend)
             fertige.append(a);
     }
+}
+
+qint64 Verbindung::stillstand_ms()
+{
+    int rest = 0;
+    const int fd = int(socket->socketDescriptor());
+    if (fd >= 0 && ioctl(fd, SIOCOUTQ, &rest) == 0) {
+        if (!kernel_bewegt.isValid() || rest < kernel_rest)
+            kernel_bewegt.start();
+        kernel_rest = rest;
+    }
+    const qint64 still = ausgang.stillstand_ms();
+    return kernel_bewegt.isValid() ? std::min(still, kernel_bewegt.elapsed()) : still;
 }
 
 void Verbindung::beende()

@@ -6,6 +6,8 @@
 #include "common/sendeschlange.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -44,7 +46,7 @@ public:
 
     int16_t index() const { return nr; }
     uint64_t kennung() const { return id; }
-    const QString& adresse() const { return peer; }  // the peer's, for the password delay
+    const QHostAddress& adresse() const { return peer; }  // the peer's, for the password delay
 
     // The socket is still connected (its end may still be on its way).
     bool verbunden() const;
@@ -59,14 +61,12 @@ public:
     // Nothing runs or waits, and the socket still holds bytes: a later round reads them.
     bool haelt_zurueck() const;
 
-    // The next request may run: none runs or is held back, and one waits.
-    bool bereit() const { return !laeuft && !gebremst && !eingang.isEmpty(); }
+    // The next request may run: none runs, and one waits.
+    bool bereit() const { return !laeuft && !eingang.isEmpty(); }
     const QByteArray& naechste() const { return eingang.first(); }
     void nimm_naechste();
     bool in_arbeit() const { return laeuft; }  // one of its requests runs or waits for its sends
     void setze_in_arbeit(bool a) { laeuft = a; }
-    // Its next request waits ms; weiter() follows.
-    void halte_an(qint64 ms);
     // weiter() follows in a later round of the event loop, once however often asked.
     void plane_fortsetzung();
 
@@ -78,7 +78,16 @@ public:
     // (not laufend, which goes on by itself).
     void nimm_fertige(QList<AuftragZeiger>& fertige, const AuftragZeiger& laufend);
     qint64 wartende_bytes() const { return ausgang.wartende_bytes(); }
-    qint64 stillstand_ms() const { return ausgang.stillstand_ms(); }
+    // How long nothing of what waits for it moved, neither into the kernel nor
+    // out of it to the workstation (the kernel's unsent and unacknowledged
+    // bytes, looked at here: the send-complete event comes only once much of a
+    // large send buffer has drained).
+    qint64 stillstand_ms();
+
+    // The stands of the connection and user lists it was last given.
+    uint64_t clients_stand() const { return clients_gegeben; }
+    uint64_t user_stand() const { return user_gegeben; }
+    void setze_listen_stand(uint64_t clients, uint64_t user) { clients_gegeben = clients; user_gegeben = user; }
 
     // Drops both queues, ends every wait for it and aborts the socket.
     void beende();
@@ -87,20 +96,23 @@ signals:
     void daten();      // bytes arrived
     void gesendet();   // hand-overs have completed
     void zu();         // the peer ended it or it failed, from the event loop
-    void weiter();     // a put-off request or a later round may go on
+    void weiter();     // a later round may go on
 
 private:
     QTcpSocket* socket;
     int16_t nr;
     uint64_t id;
-    QString peer;
+    QHostAddress peer;
     bool beendet = false;
     QByteArray empfangs_puffer;
     QList<QByteArray> eingang;  // requests waiting, in arrival order
     qsizetype eingang_bytes = 0;
     bool laeuft = false;
-    bool gebremst = false;      // its next request is a password request put off by the delay
     bool fortsetzung = false;   // weiter is queued
     Sendeschlange ausgang;
     QList<std::pair<uint64_t, AuftragZeiger>> warter;  // ascending marks of ausgang
+    int kernel_rest = -1;           // bytes in the kernel's send queue when last looked at
+    QElapsedTimer kernel_bewegt;    // since that queue last shrank
+    uint64_t clients_gegeben = 0;
+    uint64_t user_gegeben = 0;
 };

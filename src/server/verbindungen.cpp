@@ -14,6 +14,10 @@ Verbindungen::Verbindungen(Gemeinsam& g, Empfaenger& e, QObject* parent)
 {
     waechter.setInterval(1000);
     connect(&waechter, &QTimer::timeout, this, &Verbindungen::pruefe_grenzen);
+    listen_uhr.setSingleShot(true);
+    annahme_uhr.setSingleShot(true);
+    connect(&annahme_uhr, &QTimer::timeout, this, &Verbindungen::nimm_wartende);
+    connect(&listen_uhr, &QTimer::timeout, this, &Verbindungen::sende_listen);
 }
 
 void Verbindungen::melde(const QString& text)
@@ -27,10 +31,10 @@ uint16_t Verbindungen::port() const
     return Winsock0 ? Winsock0->serverPort() : 0;
 }
 
-QString Verbindungen::adresse(int16_t Index) const
+QHostAddress Verbindungen::adresse(int16_t Index) const
 {
     const Verbindung* v = verbindungen.at(Index);
-    return v ? v->adresse() : QString();
+    return v ? v->adresse() : QHostAddress();
 }
 
 bool Verbindungen::in_arbeit(int16_t Index) const
@@ -56,6 +60,8 @@ bool Verbindungen::starte_server()
     // After a server restart every workstation reconnects within a second; a short
     // accept queue would drop their SYNs into the kernel's one-second retry.
     Winsock0->setListenBacklogSize(1024);
+    // Qt takes no more from the kernel while this many wait to be taken.
+    Winsock0->setMaxPendingConnections(MAX_ANNAHMEN_JE_RUNDE);
     if (!Winsock0->listen(gemeinsam.g_adresse, gemeinsam.g_port))
         melde(QStringLiteral("Server Fehler: Port %1 kann nicht ge\u00F6ffnet werden: %2")
                   .arg(gemeinsam.g_port).arg(Winsock0->errorString()));
@@ -67,15 +73,20 @@ void Verbindungen::halte_annahme(bool halten)
 {
     if (!Winsock0)
         return;
-    if (halten)
+    annahme_gehalten = halten;
+    if (halten) {
         Winsock0->pauseAccepting();
-    else
+    } else {
         Winsock0->resumeAccepting();
+        verbindung_angefragt();
+    }
 }
 
 void Verbindungen::stopp_winsock()
 {
     waechter.stop();
+    listen_uhr.stop();
+    user_faellig = false;
     if (Winsock0)
         Winsock0->close();
     for (int16_t i = 1; i <= anz_sockets; ++i)
@@ -92,16 +103,36 @@ void Verbindungen::leere()
     clients_geaendert();
 }
 
-// Accept: take every waiting connection; each follows the accept sequence.
+// Accept: a few waiting connections per round of the event loop, each with the
+// accept sequence; the rest wait for the next round, the others' events first.
 void Verbindungen::verbindung_angefragt()
 {
-    while (Winsock0 && Winsock0->hasPendingConnections())
-        nimm_an(Winsock0->nextPendingConnection());
+    // A timer, not a posted event: it runs in a box's loop as well.
+    if (!annahme_uhr.isActive())
+        annahme_uhr.start(0);
 }
 
+void Verbindungen::nimm_wartende()
+{
+    for (int n = 0; n < MAX_ANNAHMEN_JE_RUNDE; ++n) {
+        if (annahme_gehalten || !Winsock0 || !Winsock0->hasPendingConnections())
+            return;
+        nimm_an(Winsock0->nextPendingConnection());
+    }
+    if (Winsock0 && Winsock0->hasPendingConnections())
+        verbindung_angefragt();
+}
+
+// The list the others had before is unchanged by the request itself, so they are
+// not sent it again; a refused request sends nothing at all.
 void Verbindungen::nimm_an(QTcpSocket* neu)
 {
-    hole_anz_clients();
+    // Gone while it waited to be taken: nothing of it is left to answer.
+    if (neu->state() != QAbstractSocket::ConnectedState) {
+        neu->abort();
+        neu->deleteLater();
+        return;
+    }
     int16_t i = 0;
     for (int16_t k = 1; k <= anz_sockets; ++k) {
         const Verbindung* v = verbindungen[k];
@@ -143,8 +174,16 @@ void Verbindungen::nimm_an(QTcpSocket* neu)
     connect(v, &Verbindung::gesendet, this, [this, v] { fortschritt(*v); });
     connect(v, &Verbindung::zu, this, [this, v] { verbindung_zu(*v); });
 
+    // The new one gets the list at once, ahead of the statuses; the others with the next lists.
+    const QList<QByteArray>& liste = aktuelle_clients();
+    v->reihe_ein(liste, Sendeschlange::clients_liste, laufend);
+    v->setze_listen_stand(clients_stand, 0);
+    fortschritt(*v);
     hole_anz_clients();
     empfaenger.angenommen(i);
+    // What it sent while it waited to be taken has been read into the socket already.
+    if (verbindungen[i] == v)
+        lies(*v);
 }
 
 void Verbindungen::lies(Verbindung& v)
@@ -181,10 +220,6 @@ void Verbindungen::arbeite(Verbindung& v)
             return;
         }
         const QString msg = aus_cp1252(v.naechste());
-        if (const qint64 warten = empfaenger.wartezeit_ms(msg, v.index()); warten > 0) {
-            v.halte_an(warten);
-            return;
-        }
         v.nimm_naechste();
         v.setze_in_arbeit(true);
         laufend = std::make_shared<Auftrag>(Auftrag{v.index(), v.kennung(), 0, {}});
@@ -206,6 +241,38 @@ void Verbindungen::nach_versand(std::function<void()> schritt)
         laufend->danach.push_back(std::move(schritt));
     else
         schritt();
+}
+
+Verbindungen::Halt Verbindungen::halte()
+{
+    if (!laufend)
+        return {};
+    ++laufend->offen;
+    return {laufend, verbindungen[laufend->index]};
+}
+
+bool Verbindungen::lebt(const Halt& h) const
+{
+    return h.auftrag && h.verbindung && verbindungen[h.auftrag->index] == h.verbindung.data()
+        && h.verbindung->kennung() == h.auftrag->kennung;
+}
+
+// Runs from the event loop: its sends are the request's, and it goes on as if
+// they had been queued by its handler.
+void Verbindungen::gib_frei(const Halt& h, const std::function<void()>& rest)
+{
+    if (!lebt(h))
+        return;  // its connection is gone, and the request with it
+    const AuftragZeiger vorher = std::exchange(laufend, h.auftrag);
+    rest();
+    laufend = vorher;
+    // Let go inside its own handler: that one goes on by itself.
+    if (--h.auftrag->offen == 0 && h.auftrag != laufend) {
+        const bool war_leer = fertige.isEmpty();
+        fertige.append(h.auftrag);
+        if (war_leer)
+            QMetaObject::invokeMethod(this, &Verbindungen::erledige, Qt::QueuedConnection);
+    }
 }
 
 // Hand-overs of the connection have completed: the requests waiting for them
@@ -237,7 +304,6 @@ void Verbindungen::erledige()
 // anything for too long, is closed, so that it never holds back the others.
 void Verbindungen::pruefe_grenzen()
 {
-    emit sekunde();
     for (int16_t i = 1; i <= anz_sockets; ++i) {
         Verbindung* v = verbindungen[i];
         if (v && (v->wartende_bytes() > grenzen.max_bytes || v->stillstand_ms() > grenzen.max_stillstand_ms)) {
@@ -273,41 +339,92 @@ void Verbindungen::schliesse_verbindung(int16_t Index)
     v->deleteLater();
 }
 
-// The list is a snapshot: built once per change, and a workstation that has
-// not been handed the previous one yet gets only the newest in its place.
-void Verbindungen::hole_anz_clients()
+// The connection list as it stands; its stand moves only when its text changed.
+const QList<QByteArray>& Verbindungen::aktuelle_clients()
 {
-    if (anz_sockets < 1)
-        return;
-    if (clients_cache.isEmpty()) {
+    if (std::exchange(clients_veraltet, false)) {
         QList<ClientZeile> zeilen;
         for (int16_t i = 1; i <= anz_sockets; ++i) {
             const SitzungsDaten& s = sitzungen[i];
             if (s.belegt == -1 && !s.rechnername.isEmpty())
                 zeilen.append({s.rechnername, s.zusatz, s.bemerkung});
         }
-        clients_cache = in_stuecke(nach_cp1252(baue_alle_clients(zeilen)), STUECK_SERVER);
+        QByteArray text = nach_cp1252(baue_alle_clients(zeilen));
+        if (clients_stand == 0 || text != clients_text) {
+            clients_teile = in_stuecke(text, STUECK_SERVER);
+            clients_text = std::move(text);
+            ++clients_stand;
+        }
     }
-    sende_teile(clients_cache, -1, -1, Sendeschlange::clients_liste);
+    return clients_teile;
 }
 
-// A snapshot as well, built once per group.
+void Verbindungen::hole_anz_clients()
+{
+    if (anz_sockets >= 1)
+        listen_faellig();
+}
+
+// After the end of a connection, each connection's group list.
 void Verbindungen::sende_user_liste()
 {
-    QList<std::pair<QString, QList<QByteArray>>> listen;
-    for (int16_t i = 1; i <= anz_sockets; ++i) {
-        const QString& gruppe = sitzungen[i].gruppe;
-        auto liste = std::find_if(listen.begin(), listen.end(),
-                                  [&](const auto& l) { return gleich_ohne_gross_klein(l.first, gruppe); });
-        if (liste == listen.end()) {
+    user_faellig = true;
+    listen_faellig();
+}
+
+// The lists go out together, in the next round, or LISTEN_ABSTAND_MS after the last ones.
+void Verbindungen::listen_faellig()
+{
+    if (listen_uhr.isActive())
+        return;
+    const qint64 seit = listen_gesendet.isValid() ? listen_gesendet.elapsed() : LISTEN_ABSTAND_MS;
+    listen_uhr.start(int(std::clamp<qint64>(LISTEN_ABSTAND_MS - seit, 0, LISTEN_ABSTAND_MS)));
+}
+
+// Snapshots: built once for all, sent to each connection whose last one differs,
+// and a workstation that has not been handed its previous one yet gets the newest
+// in its place.
+void Verbindungen::sende_listen()
+{
+    listen_gesendet.start();
+    const QList<QByteArray>& clients = aktuelle_clients();
+    const bool mit_user = std::exchange(user_faellig, false);
+    if (mit_user) {
+        QHash<QString, Userliste> neue;
+        for (int16_t i = 1; i <= anz_sockets; ++i) {
+            const QString gruppe = sitzungen[i].gruppe.toCaseFolded();
+            if (!verbindungen[i] || neue.contains(gruppe))
+                continue;
             QList<UserZeile> zeilen;
             for (int16_t j = 1; j <= anz_sockets; ++j)
-                if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, gruppe))
+                if (sitzungen[j].belegt == -1 && gleich_ohne_gross_klein(sitzungen[j].gruppe, sitzungen[i].gruppe))
                     zeilen.append({sitzungen[j].benutzer, sitzungen[j].zusatz});
-            listen.append({gruppe, in_stuecke(nach_cp1252(baue_user(zeilen)), STUECK_SERVER)});
-            liste = listen.end() - 1;
+            Userliste l{nach_cp1252(baue_user(zeilen)), {}, 0};
+            const auto alt = user_listen.constFind(gruppe);
+            if (alt != user_listen.cend() && alt->text == l.text) {
+                l = *alt;
+            } else {
+                l.teile = in_stuecke(l.text, STUECK_SERVER);
+                l.stand = ++user_staende;
+            }
+            neue.insert(gruppe, std::move(l));
         }
-        sende_teile(liste->second, i, -1, Sendeschlange::user_liste);
+        user_listen = std::move(neue);
+    }
+    for (int16_t i = 1; i <= anz_sockets; ++i) {
+        Verbindung* v = verbindungen[i];
+        if (!v)
+            continue;
+        uint64_t user = v->user_stand();
+        if (v->clients_stand() != clients_stand)
+            v->reihe_ein(clients, Sendeschlange::clients_liste, nullptr);
+        const auto l = mit_user ? user_listen.constFind(sitzungen[i].gruppe.toCaseFolded()) : user_listen.cend();
+        if (l != user_listen.cend() && user != l->stand) {
+            v->reihe_ein(l->teile, Sendeschlange::user_liste, nullptr);
+            user = l->stand;
+        }
+        v->setze_listen_stand(clients_stand, user);
+        fortschritt(*v);
     }
 }
 

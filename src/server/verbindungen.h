@@ -8,8 +8,12 @@
 #include "server/verbindung.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
+#include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -36,6 +40,12 @@ constexpr int MAX_VERBINDUNGEN = 200;
 // Requests of one connection handled in one round of the event loop; the rest
 // follow in later rounds, after the other connections have had theirs.
 constexpr int MAX_ANFRAGEN_JE_RUNDE = 8;
+// Connections taken from the listening queue in one round of the event loop:
+// a flood of connection attempts waits in the kernel, not in front of the others.
+constexpr int MAX_ANNAHMEN_JE_RUNDE = 4;
+// The connection and user lists go to a workstation at most this often, and
+// only when they have changed since it got the last one.
+constexpr int LISTEN_ABSTAND_MS = 100;
 
 // What one workstation may hold back before its connection is closed: bytes the
 // socket has not taken yet (a dozen boards), and time in which nothing of a
@@ -51,8 +61,6 @@ public:
     virtual ~Empfaenger() = default;
     // Connection Index has just been taken into the table.
     virtual void angenommen(int16_t Index) = 0;
-    // How long the request must still wait before it may run (0: now).
-    virtual qint64 wartezeit_ms(const QString& msg, int16_t Index) = 0;
     virtual void verarbeite_nachricht(const QString& msg, int16_t Index) = 0;
 };
 
@@ -77,7 +85,18 @@ public:
                      Sendeschlange::Art art = Sendeschlange::nachricht);
     // What the current request does after its sends have gone out.
     void nach_versand(std::function<void()> schritt);
-    // ALLE_CLIENTS to every connection.
+    // The current request stays at work, its connection's next requests behind
+    // it, until gib_frei() runs its rest (which sends as the request would).
+    struct Halt {
+        AuftragZeiger auftrag;
+        QPointer<Verbindung> verbindung;
+    };
+    Halt halte();
+    // Its connection is still the one that sent it.
+    bool lebt(const Halt& h) const;
+    void gib_frei(const Halt& h, const std::function<void()>& rest);
+    // ALLE_CLIENTS to every connection whose list is out of date, together with
+    // the other changes of the next LISTEN_ABSTAND_MS.
     void hole_anz_clients();
     void setze_name(int16_t Index, const QString& name, const QString& zusatz);
     void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
@@ -90,18 +109,17 @@ public:
     int16_t eintraege() const { return anz_sockets; }
     const SitzungsDaten& sitzung(int16_t Index) const { return sitzungen.at(Index); }
     // The peer's address of connection Index.
-    QString adresse(int16_t Index) const;
+    QHostAddress adresse(int16_t Index) const;
     bool in_arbeit(int16_t Index) const;
     qint64 wartende_bytes(int16_t Index) const;
 
 signals:
     // For the user: the listening socket failed.
     void meldung(const QString& text);
-    // Once a second, with the bounds' check.
-    void sekunde();
 
 private:
     void verbindung_angefragt();
+    void nimm_wartende();
     void nimm_an(QTcpSocket* neu);
     void lies(Verbindung& v);
     void empfange(Verbindung& v, const QByteArray& chunk);
@@ -112,7 +130,10 @@ private:
     void verbindung_zu(Verbindung& v);
     void schliesse_verbindung(int16_t Index);
     void sende_user_liste();
-    void clients_geaendert() { clients_cache.clear(); }
+    void listen_faellig();
+    void sende_listen();
+    const QList<QByteArray>& aktuelle_clients();
+    void clients_geaendert() { clients_veraltet = true; }
     void melde(const QString& text);
 
     // State, named as the program names it.
@@ -128,5 +149,22 @@ private:
     QList<AuftragZeiger> fertige;        // completed, their next steps not yet run
     QTimer waechter;                     // closes connections past their bounds
     Sendegrenzen grenzen;
-    QList<QByteArray> clients_cache;
+    QTimer annahme_uhr;                  // the next round's accepts
+    bool annahme_gehalten = false;
+    // The connection list as last built; its stand counts the changes of its text.
+    QByteArray clients_text;
+    QList<QByteArray> clients_teile;
+    uint64_t clients_stand = 0;
+    bool clients_veraltet = true;
+    // The user list of each group as last built, by its folded name.
+    struct Userliste {
+        QByteArray text;
+        QList<QByteArray> teile;
+        uint64_t stand = 0;
+    };
+    QHash<QString, Userliste> user_listen;
+    uint64_t user_staende = 0;
+    bool user_faellig = false;
+    QTimer listen_uhr;                   // the next sending of the lists
+    QElapsedTimer listen_gesendet;       // since the last one
 };

@@ -41,16 +41,6 @@ void Verteiler::angenommen(int16_t Index)
     anfragen->sende_msn(Index);
 }
 
-// A password request of an address whose last checks failed waits its time;
-// the connection's later requests wait behind it, no other's do.
-qint64 Verteiler::wartezeit_ms(const QString& msg, int16_t Index)
-{
-    const QString wort = schluesselwort(msg);
-    if (wort != wort::LOGIN && wort != wort::PW_NEU && wort != wort::NEUES_PASSWORT)
-        return 0;
-    return dienst.wartezeit_ms(netz.adresse(Index));
-}
-
 void Verteiler::verarbeite_nachricht(const QString& msg, int16_t Index)
 {
     const QString wort = schluesselwort(msg);

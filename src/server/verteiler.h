@@ -1,7 +1,6 @@
 // The dispatch: keyword, then the request read from its fields, then the
 // rights of the login on the connection and the ranges the handlers rely on,
-// then its handler. Also what a new connection is sent, and the password
-// delay's hold on password requests.
+// then its handler. Also what a new connection is sent.
 #pragma once
 
 #include "server/anfragen.h"
@@ -21,7 +20,6 @@ public:
     void setze_anfragen(Anfragen* a);
 
     void angenommen(int16_t Index) override;
-    qint64 wartezeit_ms(const QString& msg, int16_t Index) override;
     void verarbeite_nachricht(const QString& msg, int16_t Index) override;
 
 private:

@@ -3,8 +3,11 @@
 #include "brett_daten.h"
 
 #include <QTcpSocket>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +53,7 @@ TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
     ASSERT_TRUE(warte_bis([&] { return b_empfangen.contains(QStringLiteral("NEUE_MSN\t\t\t\t\t\t\t\t\t\t\t")); }));
     // Everything of A's has been handled once a later request of B is answered.
     b.write(g_msg_anfang + "HIER_MEIN_NAME\tb" + g_msg_ende);
-    ASSERT_TRUE(warte_bis([&] { return !b_empfangen.isEmpty() && b_empfangen.last().contains(QStringLiteral("b -  - ")); }));
+    ASSERT_TRUE(warte_bis([&] { return b_empfangen.contains(QStringLiteral("ALLE_CLIENTS\tb -  - \r\n")); }));
     for (const QString& p : b_empfangen) {
         EXPECT_FALSE(p.startsWith(QStringLiteral("ALLE_MITARBEITER")));
         EXPECT_FALSE(p.startsWith(QStringLiteral("LOGIN_STATUS")));
@@ -89,6 +92,43 @@ TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
     EXPECT_TRUE(warte_bis([&] { return lies_datei(u.verlauf_datei(QStringLiteral("2026-9"))).contains("chef\t03.09.2026 08:05\t5"); }, 10000));
     // The silent one cannot notice its end (it reads nothing); its entry shows it.
     EXPECT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0; }, 10000));
+}
+
+// A workstation that reads slowly but steadily is not stalled, however long the
+// kernel takes to say that its send buffer has room again.
+TEST(Kern, LangsamerLeserWirdNichtGeschlossen)
+{
+    ServerUmgebung u;
+    u.server->setze_grenzen({.max_stillstand_ms = 300});
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int klein = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &klein, sizeof klein);
+    sockaddr_in ziel{};
+    ziel.sin_family = AF_INET;
+    ziel.sin_port = htons(u.port());
+    ziel.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&ziel), sizeof ziel), 0);
+    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(1).belegt == -1; }));
+    // More than the kernel's buffers hold, so that most of it waits in the server.
+    for (int i = 0; i < 4; ++i)
+        u.server->Server_SendMessage(QStringLiteral("GROSS\t") + QString(1'500'000, QChar('g')), -1, -1);
+    qint64 bekommen = 0;
+    bool zu = false;
+    // 4 KB every 50 ms, for three seconds: far less than a third of a send buffer in a second.
+    QTimer leser;
+    QObject::connect(&leser, &QTimer::timeout, [&] {
+        char b[4096];
+        const ssize_t n = recv(fd, b, sizeof b, MSG_DONTWAIT);
+        zu = zu || n == 0;
+        bekommen += std::max<ssize_t>(n, 0);
+    });
+    leser.start(50);
+    pumpe_fuer(3000);
+    EXPECT_FALSE(zu);
+    EXPECT_GT(bekommen, 0);
+    EXPECT_EQ(u.server->sitzung(1).belegt, -1);
+    EXPECT_GT(u.server->verbindung(1).wartende_bytes, 0);  // still something to take
+    ::close(fd);
 }
 
 // What piles up for one connection without anybody waiting for it is bounded too.

@@ -279,17 +279,19 @@ TEST_P(Namen, KennungWirdGekuerztOderAbgewiesen)
     ServerUmgebung u;
     auto fremder = u.verbinde();
     auto andere = u.verbinde();
+    auto markierer = u.verbinde();
     andere->vergiss();
     fremder->sende(QStringLiteral("HIER_MEIN_NAME\t") + fall.name_feld + u'\t' + fall.zusatz);  // as a peer may send it
-    fremder->sende(QStringLiteral("HIER_MEIN_NAME\tmarke"));
-    ASSERT_FALSE(andere->erwarte(QStringLiteral("ALLE_CLIENTS")).isEmpty());
-    const QString erste = andere->empfangen().value(0);
-    if (fall.liste.isEmpty()) {
-        EXPECT_EQ(erste, QStringLiteral("ALLE_CLIENTS\tmarke -  - \r\n"));
-        EXPECT_EQ(andere->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 1);
-    } else {
-        EXPECT_EQ(erste, QStringLiteral("ALLE_CLIENTS\t") + fall.liste + QStringLiteral("\r\n"));
-    }
+    // Answered only once the name before it has been handled.
+    fremder->sende(QStringLiteral("LOGIN\tniemand\t\t0"));
+    ASSERT_FALSE(fremder->erwarte(QStringLiteral("LOGIN_STATUS")).isEmpty());
+    warte_auf_marke(*markierer, {andere.get()});
+    // The list in which the marker arrived: entry 1 first, then the marker's entry 3.
+    const QStringList listen = andere->mit_wort(QStringLiteral("ALLE_CLIENTS"));
+    ASSERT_FALSE(listen.isEmpty());
+    const QString zeile = fall.liste.isEmpty() ? QString() : fall.liste + QStringLiteral("\r\n");
+    EXPECT_TRUE(listen.last().startsWith(QStringLiteral("ALLE_CLIENTS\t") + zeile + QStringLiteral("marke_")))
+        << listen.last().left(80).toStdString();
     EXPECT_TRUE(fremder->verbunden());
 }
 
@@ -303,6 +305,36 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Namen, testing::Values(
     Namensfall{"zeilenumbruch_hinter_der_grenze", QString(255, u'n') + QStringLiteral("\r\n"), {},
                QString(255, u'n') + QStringLiteral(" -  - ")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The connection list goes out when it has changed, not at every connect, close or
+// name; changes that come together go out as one list.
+TEST(Dispatch, VerbindungslisteNurWennGeaendert)
+{
+    ServerUmgebung u;
+    auto a = u.verbinde();
+    auto benannt = u.verbinde();
+    benannt->sende(QStringLiteral("HIER_MEIN_NAME\tpc"));
+    ASSERT_TRUE(warte_bis([&] { return a->mit_wort(QStringLiteral("ALLE_CLIENTS")).contains(QStringLiteral("ALLE_CLIENTS\tpc -  - \r\n")); }));
+    pumpe_fuer(200);
+    a->vergiss();
+    // Unnamed peers that come and go leave the list as it was.
+    for (int i = 0; i < 5; ++i) {
+        auto kurz = u.verbinde();
+        kurz->trenne();
+        ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(3).belegt == 0; }));
+    }
+    benannt->sende(QStringLiteral("HIER_MEIN_NAME\tpc"));  // the same name again
+    pumpe_fuer(300);
+    EXPECT_TRUE(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).isEmpty());
+    // Ten names at once: the last one arrives, and not ten lists.
+    QByteArray zehn;
+    for (int i = 0; i < 10; ++i)
+        zehn += g_msg_anfang + "HIER_MEIN_NAME\tname" + QByteArray::number(i) + g_msg_ende;
+    benannt->sende_roh(zehn);
+    ASSERT_TRUE(warte_bis([&] { return a->mit_wort(QStringLiteral("ALLE_CLIENTS")).contains(QStringLiteral("ALLE_CLIENTS\tname9 -  - \r\n")); }));
+    pumpe_fuer(300);
+    EXPECT_LE(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 2);
+}
 
 TEST(Dispatch, HierMeinNameOhneZusatzSendetAlleClients)
 {
@@ -369,6 +401,7 @@ TEST(Verbindungen, BeendeteVerbindungenBleibenNichtZurueck)
     EXPECT_TRUE(bleibt->verbunden());
 }
 
+// The 201st is refused, and a refused attempt sends nobody anything.
 TEST(Verbindungen, ZweihundertUndEineVerbindung)
 {
     ServerUmgebung u;
@@ -376,8 +409,18 @@ TEST(Verbindungen, ZweihundertUndEineVerbindung)
     for (int i = 0; i < MAX_VERBINDUNGEN; ++i)
         alle.push_back(std::make_unique<Gegenstelle>(u.port()));
     ASSERT_TRUE(warte_bis([&] { return u.server->eintraege() == MAX_VERBINDUNGEN; }, 20000));
-    Gegenstelle zuviel(u.port());
-    EXPECT_TRUE(warte_bis([&] { return !zuviel.verbunden(); }));
+    ASSERT_TRUE(warte_bis([&] { return !alle.back()->mit_wort(QStringLiteral("NEUE_MSN")).isEmpty(); }));
+    pumpe_fuer(200);
+    for (auto& g : alle)
+        g->vergiss();
+    for (int versuch = 0; versuch < 3; ++versuch) {
+        Gegenstelle zuviel(u.port());
+        EXPECT_TRUE(warte_bis([&] { return !zuviel.verbunden(); }));
+        EXPECT_TRUE(zuviel.empfangen().isEmpty());
+    }
+    pumpe_fuer(300);
+    for (auto& g : alle)
+        EXPECT_TRUE(g->empfangen().isEmpty()) << g->empfangen().value(0).left(40).toStdString();
     EXPECT_EQ(u.server->eintraege(), MAX_VERBINDUNGEN);
     // The others are still served.
     alle[199]->vergiss();
@@ -400,6 +443,34 @@ TEST(Verbindungen, BelegterPortWirdGemeldet)
     EXPECT_FALSE(server.starte());
     ASSERT_TRUE(warte_bis([&] { return !gemeldet.isEmpty(); }));
     EXPECT_TRUE(gemeldet[0].startsWith(QStringLiteral("Server Fehler: ")));
+}
+
+// Connections waiting in the listening queue are taken a few per round of the
+// event loop, so that a flood of them never keeps the others waiting.
+TEST(Verbindungen, AnnahmenJeRundeSindBegrenzt)
+{
+    QTemporaryDir ordner;
+    Gemeinsam g;
+    lokal_in(g, ordner.path());
+    Form3 server(g);
+    ASSERT_TRUE(server.hoere());
+    std::vector<std::unique_ptr<Gegenstelle>> wartend;
+    for (int i = 0; i < 24; ++i)
+        wartend.push_back(std::make_unique<Gegenstelle>(server.port()));
+    ASSERT_EQ(server.eintraege(), 0);
+    // A zero timer runs once in every round of the event loop.
+    QTimer runde;
+    runde.setInterval(0);
+    int16_t vorher = 0, hoechstens = 0;
+    QObject::connect(&runde, &QTimer::timeout, [&] {
+        hoechstens = std::max<int16_t>(hoechstens, server.eintraege() - vorher);
+        vorher = server.eintraege();
+    });
+    runde.start();
+    server.lade();
+    EXPECT_TRUE(warte_bis([&] { return server.eintraege() == 24; }, 10000));
+    EXPECT_GT(hoechstens, 0);
+    EXPECT_LE(hoechstens, MAX_ANNAHMEN_JE_RUNDE);
 }
 
 // Started in two steps, the server listens first: a workstation that connects
@@ -496,7 +567,7 @@ TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
 TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
 {
     ServerUmgebung u;
-    u.server->setze_erste_wartezeit(0);  // only the framing counts here, not the guessing
+    u.server->setze_bremsgrenzen({.abstand_ms = 0});  // only the framing counts here, not the guessing
     auto viele = u.verbinde();
     QByteArray alle;
     const QByteArray eine = A + "NEUES_PASSWORT\tfalsch\tneu" + E;
