@@ -535,7 +535,7 @@ TEST_F(SevGridStilTest, GekuerzteZeilenWieVomStil)
 }
 
 // Cells that differ only in what the grid leaves to the style (a check box,
-// an icon, a brush pattern, the direction) paint as the style paints them,
+// an icon, a brush that is no plain colour, the direction) paint as the style paints them,
 // the first time and every time after.
 TEST_F(SevGridStilTest, VomStilGemalteZellenWieVomStil)
 {
@@ -561,13 +561,19 @@ TEST_F(SevGridStilTest, VomStilGemalteZellenWieVomStil)
              g.item(1, 0)->setIcon(bildchen(Qt::blue));
          },
          {}},
-        {"brush style",
-         [](SevGrid& g) {
-             g.item(0, 0)->setBackground(QBrush(Qt::darkGreen, Qt::Dense4Pattern));
-             g.item(1, 0)->setBackground(QBrush(Qt::darkGreen, Qt::DiagCrossPattern));
+        {"texture brush",
+         [&](SevGrid& g) {
+             g.item(0, 0)->setBackground(QBrush(bildchen(Qt::darkGreen).pixmap(12, 12)));
+             g.item(1, 0)->setBackground(QBrush(bildchen(Qt::darkRed).pixmap(12, 12)));
          },
          {}},
         {"direction", [](SevGrid&) {}, [](SevGrid& g) { g.setLayoutDirection(Qt::RightToLeft); }},
+    };
+    // The two cells only: outside them a grid that is not left to right
+    // leaves what was there before.
+    auto zellen = [&](SevGrid* g) {
+        const QRect r = g->visualRect(g->model()->index(0, 0)).united(g->visualRect(g->model()->index(1, 0)));
+        return bild(g).copy(r);
     };
     for (const auto& fall : faelle) {
         for (SevGrid* g : {grid, vergleich}) {
@@ -579,13 +585,13 @@ TEST_F(SevGridStilTest, VomStilGemalteZellenWieVomStil)
             fall.aufbau(*g);
         }
         for (const char* wann : {"straight", "from images", "again"})
-            EXPECT_TRUE(bild(grid) == bild(vergleich)) << fall.name << ", " << wann;
+            EXPECT_TRUE(zellen(grid) == zellen(vergleich)) << fall.name << ", " << wann;
         if (!fall.danach)
             continue;
         for (SevGrid* g : {grid, vergleich})
             fall.danach(*g);
         for (const char* wann : {"changed", "changed, again"})
-            EXPECT_TRUE(bild(grid) == bild(vergleich)) << fall.name << ", " << wann;
+            EXPECT_TRUE(zellen(grid) == zellen(vergleich)) << fall.name << ", " << wann;
     }
 }
 
