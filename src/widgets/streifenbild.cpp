@@ -96,8 +96,8 @@ QImage Streifenbild::als_bild() const
 {
     if (kern.isNull())
         return {};
-    QImage bild(groesse, QImage::Format_RGB32);
-    QPainter maler(&bild);
+    QImage ganz(groesse, QImage::Format_RGB32);
+    QPainter maler(&ganz);
     male(maler);
-    return bild;
+    return ganz;
 }
