@@ -167,28 +167,33 @@ void Form6::lies_monat()
 
 void Form6::schedule_einrichten()
 {
-    Zeitplan& s = *ctSchedule1;
-    s.setze_erste_zeile(0);
-    s.setze_erste_minute(0);
-    s.setze_datumsformat(QStringLiteral("D, n.M.Y"));
-    s.setze_hintergrund(0xFFFFFF);
-    s.setze_rahmen(0);
     tage = int16_t(datum_von.daysTo(datum_bis) + 1);
-    s.setze_stundenschritt(2);
-    s.setze_monatsnamen(QStringLiteral("Januar , Februar, M\u00E4rz, April, Mai, Juni, Juli, August, September, "
-                                       "Oktober, November, Dezember"));
-    s.setze_tagesnamen(QStringLiteral("Sonntag;Montag;Dienstag;Mittwoch;Donnerstag;Freitag;Samstag"));
-    s.setze_gitter(true);
     const int32_t erster = int32_t(QDate(1899, 12, 29).daysTo(datum_von)) - 1;
-    s.setze_erster_tag(erster);
-    s.setze_letzter_tag(erster + tage);
-    s.setze_zeilenhoehe(30);
-    s.setze_balkenrahmen(false);
-    s.setze_getoent(false);
-    s.setze_balkenabstand(4);
-    s.setze_teilstriche(15);
-    s.setze_spaltenbreite(50);
-    s.setze_balkenschrift(-8);
+    Zeitplan::Einrichtung e = ctSchedule1->einrichtung();
+    e.erste_zeile = 0;
+    e.erste_minute = 0;
+    e.datumsformat = QStringLiteral("D, n.M.Y");
+    e.hintergrund = 0xFFFFFF;
+    e.rahmen = 0;
+    e.stundenschritt = 2;
+    e.monatsnamen = {QStringLiteral("Januar"), QStringLiteral("Februar"), QStringLiteral("M\u00E4rz"),
+                     QStringLiteral("April"), QStringLiteral("Mai"), QStringLiteral("Juni"),
+                     QStringLiteral("Juli"), QStringLiteral("August"), QStringLiteral("September"),
+                     QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
+    e.tagesnamen = {QStringLiteral("Sonntag"), QStringLiteral("Montag"), QStringLiteral("Dienstag"),
+                    QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"), QStringLiteral("Freitag"),
+                    QStringLiteral("Samstag")};
+    e.gitter = true;
+    e.erster_tag = erster;
+    e.letzter_tag = erster + tage;
+    e.zeilenhoehe = 30;
+    e.balkenrahmen = false;
+    e.getoent = false;
+    e.balkenabstand = 4;
+    e.teilstriche = 15;
+    e.spaltenbreite = 50;
+    e.balkenschrift = -8;
+    ctSchedule1->richte_ein(e);
 }
 
 void Form6::cmd_start_Click()
@@ -206,7 +211,9 @@ void Form6::cmd_start_Click()
 void Form6::cmd_print_Click()
 {
     Zeitplan& s = *ctSchedule1;
-    s.setze_druck_zeilenhoehe(int16_t(s.einrichtung().zeilenhoehe - 2));
+    Zeitplan::Einrichtung e = s.einrichtung();
+    e.druck_zeilenhoehe = int16_t(e.zeilenhoehe - 2);
+    s.richte_ein(e);
     s.setze_drucktitel(QStringLiteral("Verlauf f\u00FCr ") + gewaehlter_text(List1) + QStringLiteral(" f\u00FCr Monat")
                        + gewaehlter_text(List2));
     s.drucke(meldungen);

@@ -47,6 +47,7 @@ Zeitplan::Zeitplan(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(1);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int zeile) { e.erste_zeile = zeile; });
 }
 
 // ---------------------------------------------------------------------------
@@ -132,122 +133,14 @@ void Zeitplan::auffrischen(bool zeichnen)
 // ---------------------------------------------------------------------------
 // Set-up
 
-void Zeitplan::setze_erste_zeile(int32_t zeile)
+void Zeitplan::richte_ein(const Einrichtung& neu)
 {
-    e.erste_zeile = zeile;
-    verticalScrollBar()->setValue(zeile);
-}
-
-void Zeitplan::setze_erste_minute(int32_t minute)
-{
-    e.erste_minute = minute;
-    viewport()->update();
-}
-
-void Zeitplan::setze_datumsformat(const QString& format)
-{
-    e.datumsformat = format;
-    viewport()->update();
-}
-
-void Zeitplan::setze_hintergrund(int32_t farbe)
-{
-    e.hintergrund = farbe;
-    viewport()->update();
-}
-
-void Zeitplan::setze_rahmen(int16_t rahmen)
-{
-    e.rahmen = rahmen;
-    setFrameShape(rahmen == 0 ? QFrame::NoFrame : QFrame::Box);
-}
-
-void Zeitplan::setze_stundenschritt(int16_t stunden)
-{
-    e.stundenschritt = stunden;
-    viewport()->update();
-}
-
-void Zeitplan::setze_monatsnamen(const QString& namen)
-{
-    e.monatsnamen.clear();
-    for (const QString& n : namen.split(u','))
-        e.monatsnamen.append(n.trimmed());
-    viewport()->update();
-}
-
-void Zeitplan::setze_tagesnamen(const QString& namen)
-{
-    e.tagesnamen.clear();
-    for (const QString& n : namen.split(u';'))
-        e.tagesnamen.append(n.trimmed());
-    viewport()->update();
-}
-
-void Zeitplan::setze_gitter(bool an)
-{
-    e.gitter = an;
-    viewport()->update();
-}
-
-void Zeitplan::setze_erster_tag(int32_t tag)
-{
-    e.erster_tag = tag;
-    viewport()->update();
-}
-
-void Zeitplan::setze_letzter_tag(int32_t tag)
-{
-    e.letzter_tag = tag;
-    viewport()->update();
-}
-
-void Zeitplan::setze_zeilenhoehe(int16_t pixel)
-{
-    e.zeilenhoehe = pixel;
+    e = neu;
+    setFrameShape(e.rahmen == 0 ? QFrame::NoFrame : QFrame::Box);
     passe_bildlauf_an();
+    verticalScrollBar()->setValue(neu.erste_zeile);
+    e.erste_zeile = verticalScrollBar()->value();
     viewport()->update();
-}
-
-void Zeitplan::setze_balkenrahmen(bool an)
-{
-    e.balkenrahmen = an;
-    viewport()->update();
-}
-
-void Zeitplan::setze_getoent(bool an)
-{
-    e.getoent = an;
-    viewport()->update();
-}
-
-void Zeitplan::setze_balkenabstand(int16_t pixel)
-{
-    e.balkenabstand = pixel;
-    viewport()->update();
-}
-
-void Zeitplan::setze_teilstriche(int16_t minuten)
-{
-    e.teilstriche = minuten;
-    viewport()->update();
-}
-
-void Zeitplan::setze_spaltenbreite(int16_t pixel)
-{
-    e.spaltenbreite = pixel;
-    viewport()->update();
-}
-
-void Zeitplan::setze_balkenschrift(int16_t groesse)
-{
-    e.balkenschrift = groesse;
-    viewport()->update();
-}
-
-void Zeitplan::setze_druck_zeilenhoehe(int16_t pixel)
-{
-    e.druck_zeilenhoehe = pixel;
 }
 
 int16_t Zeitplan::neue_schrift(int16_t groesse, int16_t gewicht)

@@ -43,7 +43,7 @@ public:
         int16_t gewicht = 0;   // 0 normal, else bold
         int16_t ausrichtung = 2;
     };
-    // Everything the owner sets up; read back with einrichtung().
+    // Everything the owner sets up, with richte_ein; read back with einrichtung().
     struct Einrichtung {
         int32_t erste_zeile = 0;    // row shown at the top
         int32_t erste_minute = 0;   // left end of the time axis
@@ -85,25 +85,9 @@ public:
 
     // Set-up.
     const Einrichtung& einrichtung() const { return e; }
-    void setze_erste_zeile(int32_t zeile);
-    void setze_erste_minute(int32_t minute);
-    void setze_datumsformat(const QString& format);
-    void setze_hintergrund(int32_t farbe);
-    void setze_rahmen(int16_t rahmen);
-    void setze_stundenschritt(int16_t stunden);
-    void setze_monatsnamen(const QString& namen);  // separated by commas
-    void setze_tagesnamen(const QString& namen);   // separated by semicolons
-    void setze_gitter(bool an);
-    void setze_erster_tag(int32_t tag);
-    void setze_letzter_tag(int32_t tag);
-    void setze_zeilenhoehe(int16_t pixel);
-    void setze_balkenrahmen(bool an);
-    void setze_getoent(bool an);
-    void setze_balkenabstand(int16_t pixel);
-    void setze_teilstriche(int16_t minuten);
-    void setze_spaltenbreite(int16_t pixel);
-    void setze_balkenschrift(int16_t groesse);
-    void setze_druck_zeilenhoehe(int16_t pixel);
+    // Takes the whole set-up at once; the row at the top follows erste_zeile
+    // and, as the chart is scrolled, einrichtung().erste_zeile follows it.
+    void richte_ein(const Einrichtung& neu);
     // The style of captions and axis: the first one defined; its index.
     int16_t neue_schrift(int16_t groesse, int16_t gewicht);
     void setze_schrift_ausrichtung(int16_t index, int16_t ausrichtung);

@@ -74,6 +74,27 @@ sqlite3* sqlite_handle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// Runs arbeit in one transaction: true when all of it stands, else false,
+// nothing of it stands and grund says why.
+template <typename Arbeit>
+bool in_einem_zug(QSqlDatabase& db, QString& grund, Arbeit arbeit)
+{
+    if (!db.transaction()) {
+        grund = db.lastError().text();
+        return false;
+    }
+    if (!arbeit()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        grund = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 // The collation goes onto Qt's own connection, so that the statements run
 // through Qt Sql can use it.
 bool setze_sortierung(sqlite3* handle, QString& fehler)
@@ -297,17 +318,8 @@ bool Datenbank::db_oeffnen(const QString& ordner)
         schalte_wal();
         return true;
     }
-    if (!db.transaction())
-        return scheitern(db.lastError().text());
-    if (!lege_an(handle, grund)) {
-        db.rollback();
+    if (!in_einem_zug(db, grund, [&] { return lege_an(handle, grund); }))
         return scheitern(grund);
-    }
-    if (!db.commit()) {
-        grund = db.lastError().text();
-        db.rollback();
-        return scheitern(grund);
-    }
     schalte_wal();
     angelegt = true;
     return true;
@@ -361,21 +373,12 @@ int16_t Datenbank::db_ausfuehren_zusammen(const QList<Anweisung>& anweisungen)
 {
     if (const auto grund = nicht_schreibbar())
         return abgelehnt(*grund);
-    if (!db.transaction())
-        return abgelehnt(db.lastError().text());
     QString grund;
-    for (const Anweisung& a : anweisungen) {
-        if (!fuehre_aus(handle, a.sql, a.werte, &grund)) {
-            db.rollback();
-            return abgelehnt(grund);
-        }
-    }
-    if (!db.commit()) {
-        grund = db.lastError().text();
-        db.rollback();
-        return abgelehnt(grund);
-    }
-    return 1;
+    const bool ok = in_einem_zug(db, grund, [&] {
+        return std::all_of(anweisungen.begin(), anweisungen.end(),
+                           [&](const Anweisung& a) { return fuehre_aus(handle, a.sql, a.werte, &grund); });
+    });
+    return ok ? 1 : abgelehnt(grund);
 }
 
 Ergebniszeile::Ergebniszeile(sqlite3_stmt* anweisung)

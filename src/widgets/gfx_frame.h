@@ -4,6 +4,8 @@
 // controls inside sit above it.
 #pragma once
 
+#include "widgets/streifenbild.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -12,45 +14,7 @@
 #include <utility>
 #include <vector>
 
-class QPainter;
-
-// The panel's image with the three drawing calls it needs, so that the result
-// is the same pixel for pixel everywhere. Colours are 0x00BBGGRR; rectangles
-// run from left, top to right, bottom exclusive.
-class Zeichenflaeche {
-public:
-    static constexpr int32_t CLR_INVALID = -1;  // a pixel outside the image
-
-    void leere(int breite, int hoehe, int32_t farbe);
-    int32_t GetPixel(int x, int y) const;
-    void SetPixelV(int x, int y, int32_t farbe);
-    // Outlines with a pen one pixel wide, and fills the inside when a brush is given.
-    void RoundRect(int links, int oben, int rechts, int unten, int ellipse_b, int ellipse_h, int32_t stift,
-                   std::optional<int32_t> pinsel = std::nullopt);
-
-    QImage bild;
-};
-
-// An RGB32 image kept small: its longest run of equal rows and its longest run
-// of equal columns are held once each, and painting repeats them. A panel is
-// mostly such runs, so its drawing shrinks to its corners and edges.
-class Streifenbild {
-public:
-    Streifenbild() = default;
-    explicit Streifenbild(const QImage& bild);
-
-    bool isNull() const { return kern.isNull(); }
-    QSize size() const { return groesse; }
-    // Paints the whole image with its top left corner at 0, 0.
-    void male(QPainter& maler) const;
-    QImage als_bild() const;
-
-private:
-    QImage kern;  // the image with both runs cut to one row and one column
-    QSize groesse;
-    int zeile = 0, zeilen = 1;    // the run of rows: first row, how many
-    int spalte = 0, spalten = 1;  // the run of columns
-};
+class Zeichenflaeche;
 
 class GFXFrameX : public QWidget {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+class ZellenDelegate;
+
 class SevGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -97,17 +99,19 @@ private:
     QTableWidgetItem* kopf(int32_t spalte);
     void ende_ziehen();
     void lege_rollbalken(bool lage = true);
-    void male_linien(const QRegion& region);
+    void lege_zeilenhoehe();
+    // A new row whose painting moves the rows below it down instead of a
+    // repaint of all; doItemsLayout lays it out while zeilen_geschoben is set.
+    bool zeilen_schiebbar(int zeile) const;
+    void fuege_geschoben_ein(int zeile);
 
-    class ZellenDelegate;
     ZellenDelegate* delegat = nullptr;
     int32_t einheit = 10;
-    bool hoehe_gesetzt = false;
     bool geometrie_offen = false;  // columns resized while the redraw switch was off
     int definierte_spalten = 0;
     bool im_aufbau = false;
     int aufgebaute_spalten = 0;
     bool ziehen = false;
-    bool zeilen_geschoben = false;  // while neue_zeile lays out the rows it moved
+    bool zeilen_geschoben = false;  // while fuege_geschoben_ein lays out the rows it moved
     QScrollBar* daneben = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QPrinter>
 #include <QProcess>
@@ -40,6 +41,28 @@ TEST(Zeitplan, UnbekannteZeilenUndBalkenAendernNichts)
     EXPECT_EQ(s.zeilen()[1].balken[0].text, QStringLiteral("a"));
     s.leeren();
     EXPECT_TRUE(s.zeilen().isEmpty());
+}
+
+// The set-up shows its first row at the top; taken again after the chart
+// was scrolled (the printout's row height), it leaves the chart where it is.
+TEST(Zeitplan, EinrichtungZeigtIhreErsteZeileUndBehaeltDenBildlauf)
+{
+    Zeitplan s;
+    s.resize(300, 200);
+    s.show();
+    for (int i = 0; i < 20; ++i)
+        s.neue_zeile(QString::number(i));
+    Zeitplan::Einrichtung e = s.einrichtung();
+    e.erste_zeile = 5;
+    s.richte_ein(e);
+    EXPECT_EQ(s.verticalScrollBar()->value(), 5);
+    s.verticalScrollBar()->setValue(8);
+    EXPECT_EQ(s.einrichtung().erste_zeile, 8);
+    e = s.einrichtung();
+    e.druck_zeilenhoehe = 10;
+    s.richte_ein(e);
+    EXPECT_EQ(s.verticalScrollBar()->value(), 8);
+    EXPECT_EQ(s.einrichtung().druck_zeilenhoehe, 10);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // it paints, its stored design, and the small form its drawing is kept in.
 #include "widgets/farben.h"
 #include "widgets/gfx_frame.h"
+#include "widgets/streifenbild.h"
+#include "widgets/zeichenflaeche.h"
 
 #include <QPalette>
 #include <cstring>

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -529,6 +531,67 @@ TEST_F(SevGridStilTest, GekuerzteZeilenWieVomStil)
                 EXPECT_TRUE(bild(grid) == bild(vergleich)) << wann << ", unit " << einheit << ", wrap " << umbruch;
             }
         }
+    }
+}
+
+// Cells that differ only in what the grid leaves to the style (a check box,
+// an icon, a brush that is no plain colour, the direction) paint as the style paints them,
+// the first time and every time after.
+TEST_F(SevGridStilTest, VomStilGemalteZellenWieVomStil)
+{
+    auto bildchen = [](Qt::GlobalColor farbe) {
+        QPixmap p(12, 12);
+        p.fill(farbe);
+        return QIcon(p);
+    };
+    const struct {
+        const char* name;
+        std::function<void(SevGrid&)> aufbau;
+        std::function<void(SevGrid&)> danach;
+    } faelle[] = {
+        {"check state",
+         [](SevGrid& g) {
+             g.item(0, 0)->setCheckState(Qt::Checked);
+             g.item(1, 0)->setCheckState(Qt::Unchecked);
+         },
+         {}},
+        {"icon",
+         [&](SevGrid& g) {
+             g.item(0, 0)->setIcon(bildchen(Qt::red));
+             g.item(1, 0)->setIcon(bildchen(Qt::blue));
+         },
+         {}},
+        {"texture brush",
+         [&](SevGrid& g) {
+             g.item(0, 0)->setBackground(QBrush(bildchen(Qt::darkGreen).pixmap(12, 12)));
+             g.item(1, 0)->setBackground(QBrush(bildchen(Qt::darkRed).pixmap(12, 12)));
+         },
+         {}},
+        {"direction", [](SevGrid&) {}, [](SevGrid& g) { g.setLayoutDirection(Qt::RightToLeft); }},
+    };
+    // The two cells only: outside them a grid that is not left to right
+    // leaves what was there before.
+    auto zellen = [&](SevGrid* g) {
+        const QRect r = g->visualRect(g->model()->index(0, 0)).united(g->visualRect(g->model()->index(1, 0)));
+        return bild(g).copy(r);
+    };
+    for (const auto& fall : faelle) {
+        for (SevGrid* g : {grid, vergleich}) {
+            g->setLayoutDirection(Qt::LeftToRight);
+            g->leeren();
+            g->neue_zeile("gleich\tb");
+            g->neue_zeile("gleich\tb");
+            g->setze_spaltenbreite(1, 1500);
+            fall.aufbau(*g);
+        }
+        for (const char* wann : {"straight", "from images", "again"})
+            EXPECT_TRUE(zellen(grid) == zellen(vergleich)) << fall.name << ", " << wann;
+        if (!fall.danach)
+            continue;
+        for (SevGrid* g : {grid, vergleich})
+            fall.danach(*g);
+        for (const char* wann : {"changed", "changed, again"})
+            EXPECT_TRUE(zellen(grid) == zellen(vergleich)) << fall.name << ", " << wann;
     }
 }
 
