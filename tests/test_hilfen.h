@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWidget>
+#include <gtest/gtest.h>
 #include <functional>
 #include <ostream>
 #include <memory>
@@ -16,6 +18,29 @@
 bool warte_bis(const std::function<bool()>& bedingung, int ms = 5000);
 // Pumps the event loop for ms milliseconds.
 void pumpe_fuer(int ms);
+
+// A control of a window, found by its name; the nth of a row of controls
+// is named name_n.
+template <typename T>
+T* kind(const QWidget& fenster, const char* name)
+{
+    T* k = fenster.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(k, nullptr) << name;
+    return k;
+}
+template <typename T>
+T* kind(const QWidget& fenster, const char* name, int n)
+{
+    return kind<T>(fenster, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(n).toLatin1().constData());
+}
+template <typename T>
+QList<T*> kinder(const QWidget& fenster, const char* name, int anzahl)
+{
+    QList<T*> liste;
+    for (int n = 0; n < anzahl; ++n)
+        liste.append(kind<T>(fenster, name, n));
+    return liste;
+}
 
 class QDialog;
 // Runs handeln on the next modal window as soon as it is open; the window

@@ -39,6 +39,8 @@ public:
     // The colour a status's name field holds until the page is saved.
     int32_t feldfarbe(int i) const;
 
+private:
+    // Controls, named as the program names them; tests find them by these names.
     QGroupBox* SonicFrame1;
     std::array<QPushButton*, 5> SonicClick2;
     QTabWidget* SSTab1;
@@ -59,7 +61,7 @@ public:
     std::array<QLineEdit*, 2> txt_pw_neu;
     QPushButton* cmd_save_admin_PW;
 
-private:
+
     void baue_serverseite(QWidget* seite);
     void baue_farbseite(QWidget* seite);
     void baue_handyseite(QWidget* seite);

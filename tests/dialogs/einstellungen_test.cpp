@@ -44,19 +44,19 @@ TEST_F(Einstellungen, ZeigtWasDerPlatzWeiss)
     p.a.optionen().setze_capi_aktiv(1);
     p.a.optionen().setze_capi_debug(2);  // only 1 shows as checked
     auto f = neues_fenster();
-    EXPECT_TRUE(f->check_server->isChecked());
-    EXPECT_EQ(f->txt_server->text(), QStringLiteral("localhost"));
-    EXPECT_EQ(f->SSTab1->currentIndex(), 0);
-    EXPECT_EQ(f->status_text[5]->text(), QStringLiteral("S5"));
+    EXPECT_TRUE(kind<QCheckBox>(*f, "check_server")->isChecked());
+    EXPECT_EQ(kind<Adressfeld>(*f, "txt_server")->text(), QStringLiteral("localhost"));
+    EXPECT_EQ(kind<QTabWidget>(*f, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(kind<QLineEdit>(*f, "status_text", 5)->text(), QStringLiteral("S5"));
     EXPECT_EQ(f->feldfarbe(5), 0x050505);
     EXPECT_EQ(f->feldfarbe(19), 8421504);
-    EXPECT_TRUE(f->cmd_fms_farbe[19]->isHidden());
-    EXPECT_EQ(f->label_status[3]->text(), QStringLiteral("S3"));
-    EXPECT_EQ(f->txt_msn[3]->text(), QStringLiteral("123983"));
-    EXPECT_TRUE(f->Check1[0]->isChecked());
-    EXPECT_FALSE(f->Check1[1]->isChecked());
-    EXPECT_FALSE(f->Check1[2]->isChecked());
-    EXPECT_EQ(f->txt_pw_alt->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(kind<QPushButton>(*f, "cmd_fms_farbe", 19)->isHidden());
+    EXPECT_EQ(kind<QLabel>(*f, "label_status", 3)->text(), QStringLiteral("S3"));
+    EXPECT_EQ(kind<QLineEdit>(*f, "txt_msn", 3)->text(), QStringLiteral("123983"));
+    EXPECT_TRUE(kind<QCheckBox>(*f, "Check1", 0)->isChecked());
+    EXPECT_FALSE(kind<QCheckBox>(*f, "Check1", 1)->isChecked());
+    EXPECT_FALSE(kind<QCheckBox>(*f, "Check1", 2)->isChecked());
+    EXPECT_EQ(kind<QLineEdit>(*f, "txt_pw_alt")->echoMode(), QLineEdit::Password);
 }
 
 // Every field whose text goes into a request: what is dropped does not count
@@ -83,20 +83,20 @@ TEST_P(Felder, EingefuegtesBehaeltNachDemAbstreifenSeineLaenge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Felder, testing::Values(
-    Feldfall{"status_0", [](Form2& f) { return f.status_text[0]; }, MAX_TEXT, false},
-    Feldfall{"status_19", [](Form2& f) { return f.status_text[19]; }, MAX_TEXT, false},
-    Feldfall{"msn_0", [](Form2& f) { return f.txt_msn[0]; }, MAX_TEXT, false},
-    Feldfall{"msn_9", [](Form2& f) { return f.txt_msn[9]; }, MAX_TEXT, false},
-    Feldfall{"pw_alt", [](Form2& f) { return f.txt_pw_alt; }, 0, true},
-    Feldfall{"pw_neu", [](Form2& f) { return f.txt_pw_neu[0]; }, 20, true},
-    Feldfall{"pw_wiederholt", [](Form2& f) { return f.txt_pw_neu[1]; }, 20, true}),
+    Feldfall{"status_0", [](Form2& f) { return kind<QLineEdit>(f, "status_text", 0); }, MAX_TEXT, false},
+    Feldfall{"status_19", [](Form2& f) { return kind<QLineEdit>(f, "status_text", 19); }, MAX_TEXT, false},
+    Feldfall{"msn_0", [](Form2& f) { return kind<QLineEdit>(f, "txt_msn", 0); }, MAX_TEXT, false},
+    Feldfall{"msn_9", [](Form2& f) { return kind<QLineEdit>(f, "txt_msn", 9); }, MAX_TEXT, false},
+    Feldfall{"pw_alt", [](Form2& f) { return kind<QLineEdit>(f, "txt_pw_alt"); }, 0, true},
+    Feldfall{"pw_neu", [](Form2& f) { return kind<QLineEdit>(f, "txt_pw_neu", 0); }, 20, true},
+    Feldfall{"pw_wiederholt", [](Form2& f) { return kind<QLineEdit>(f, "txt_pw_neu", 1); }, 20, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Einstellungen, VorDenErstenFarbenLeerUndSchwarz)
 {
     auto f = neues_fenster();
     for (int i = 0; i < STATUS_FREI; ++i) {
-        EXPECT_TRUE(f->status_text[i]->text().isEmpty());
+        EXPECT_TRUE(kind<QLineEdit>(*f, "status_text", i)->text().isEmpty());
         EXPECT_EQ(f->feldfarbe(i), 0);
     }
 }
@@ -114,9 +114,9 @@ TEST_P(Serverseite, SchreibtRolleUndAdresse)
 {
     const auto& fall = GetParam();
     auto f = neues_fenster();
-    f->txt_server->setText(fall.adresse);
-    f->check_server->setChecked(fall.server);
-    f->cmd_save_server->click();
+    kind<Adressfeld>(*f, "txt_server")->setText(fall.adresse);
+    kind<QCheckBox>(*f, "check_server")->setChecked(fall.server);
+    kind<QPushButton>(*f, "cmd_save_server")->click();
     EXPECT_EQ(p.a.optionen().lese(ini::SERVER_IP), fall.adresse);
     EXPECT_EQ(p.a.optionen().lese(ini::IST_SERVER), fall.server ? "1" : "0");
     EXPECT_EQ(p.a.optionen().server_ip(), fall.ip_danach);
@@ -152,16 +152,16 @@ TEST_P(Rechte, SeitenEinsUndZweiNurMitDemRecht)
         login_vom_server(p.a, 0, fall.einstellen, fall.benutzer_nr);
     p.a.optionen().schreibe(ini::CAPI_AKTIV, "0");
     auto f = neues_fenster();
-    f->status_text[0]->setText(QStringLiteral("Da"));
-    f->txt_msn[0]->setText(QStringLiteral("4711"));
-    f->Check1[0]->setChecked(true);
-    f->cmd_save_statusfarben->click();
-    f->cmd_save_handy->click();
-    f->txt_server->setText(QStringLiteral("tafel"));
-    f->cmd_save_server->click();
-    f->txt_pw_neu[0]->setText(QStringLiteral("x"));
-    f->txt_pw_neu[1]->setText(QStringLiteral("x"));
-    f->cmd_save_admin_PW->click();
+    kind<QLineEdit>(*f, "status_text", 0)->setText(QStringLiteral("Da"));
+    kind<QLineEdit>(*f, "txt_msn", 0)->setText(QStringLiteral("4711"));
+    kind<QCheckBox>(*f, "Check1", 0)->setChecked(true);
+    kind<QPushButton>(*f, "cmd_save_statusfarben")->click();
+    kind<QPushButton>(*f, "cmd_save_handy")->click();
+    kind<Adressfeld>(*f, "txt_server")->setText(QStringLiteral("tafel"));
+    kind<QPushButton>(*f, "cmd_save_server")->click();
+    kind<QLineEdit>(*f, "txt_pw_neu", 0)->setText(QStringLiteral("x"));
+    kind<QLineEdit>(*f, "txt_pw_neu", 1)->setText(QStringLiteral("x"));
+    kind<QPushButton>(*f, "cmd_save_admin_PW")->click();
 
     roh.erwarte(QStringLiteral("NEUES_PASSWORT"));
     const QStringList gesendet = roh.empfangen.mid(1);
@@ -209,7 +209,7 @@ TEST_F(Einstellungen, FarbeAusDemDialogGiltErstBeimSpeichern)
     auto f = neues_fenster();
     {
         Farbwahlen abgebrochen({false, 0});
-        f->cmd_fms_farbe[2]->click();
+        kind<QPushButton>(*f, "cmd_fms_farbe", 2)->click();
         ASSERT_EQ(abgebrochen.gefragt.size(), 1u);
         EXPECT_EQ(abgebrochen.gefragt[0].farbe, 0x0000FF);
         EXPECT_NE(abgebrochen.gefragt[0].flags & CC_FULLOPEN, 0u);
@@ -217,15 +217,15 @@ TEST_F(Einstellungen, FarbeAusDemDialogGiltErstBeimSpeichern)
     }
     {
         Farbwahlen fehler({false, 0xFFFF}, 0x00FF00);
-        f->cmd_fms_farbe[2]->click();
+        kind<QPushButton>(*f, "cmd_fms_farbe", 2)->click();
         EXPECT_EQ(f->feldfarbe(2), 0x0000FF);
     }
     Farbwahlen gewaehlt({true}, 0x123456);
-    f->cmd_fms_farbe[2]->click();
+    kind<QPushButton>(*f, "cmd_fms_farbe", 2)->click();
     EXPECT_EQ(f->feldfarbe(2), 0x123456);
     EXPECT_EQ(p.gemeinsam.status_liste[2].Farbe, 0x0000FF);  // not yet
 
-    f->cmd_save_statusfarben->click();
+    kind<QPushButton>(*f, "cmd_save_statusfarben")->click();
     const QString farben = roh.erwarte(QStringLiteral("NEUE_FARBEN"));
     const QStringList f2 = felder(farben);
     ASSERT_EQ(f2.size(), 42);
@@ -243,12 +243,12 @@ TEST_F(Einstellungen, OhneVerbindungGiltEsNurHier)
     login_vom_server(p.a, 0, 1);
     p.ui.aufrufe.clear();
     auto f = neues_fenster();
-    f->status_text[4]->setText(QStringLiteral("Urlaub"));
-    f->cmd_save_statusfarben->click();
+    kind<QLineEdit>(*f, "status_text", 4)->setText(QStringLiteral("Urlaub"));
+    kind<QPushButton>(*f, "cmd_save_statusfarben")->click();
     EXPECT_EQ(p.gemeinsam.status_liste[4].Name, "Urlaub");
     EXPECT_TRUE(p.ui.aufrufe.contains("zeige_statusliste"));
     // The window shows it when opened again.
-    EXPECT_EQ(neues_fenster()->status_text[4]->text(), "Urlaub");
+    EXPECT_EQ(kind<QLineEdit>(*neues_fenster(), "status_text", 4)->text(), "Urlaub");
 }
 
 TEST_F(Einstellungen, HandySeiteSchreibtDieOptionenUndLaesstDieMsnListe)
@@ -258,10 +258,10 @@ TEST_F(Einstellungen, HandySeiteSchreibtDieOptionenUndLaesstDieMsnListe)
     p.verbinde();
     login_vom_server(p.a, 0, 1);
     auto f = neues_fenster();
-    f->txt_msn[0]->setText(QStringLiteral("123980"));
-    f->Check1[1]->setChecked(true);
-    f->Check1[2]->setChecked(true);
-    f->cmd_save_handy->click();
+    kind<QLineEdit>(*f, "txt_msn", 0)->setText(QStringLiteral("123980"));
+    kind<QCheckBox>(*f, "Check1", 1)->setChecked(true);
+    kind<QCheckBox>(*f, "Check1", 2)->setChecked(true);
+    kind<QPushButton>(*f, "cmd_save_handy")->click();
     EXPECT_EQ(roh.erwarte(QStringLiteral("NEUE_MSN")), "NEUE_MSN\t123980\t\t\t\t\t\t\t\t\t\t");
     EXPECT_EQ(p.a.optionen().lese(ini::CAPI_AKTIV), "0");
     EXPECT_EQ(p.a.optionen().lese(ini::CAPI_RUECKRUF), "1");
@@ -287,10 +287,10 @@ TEST_P(Adminseite, VergleichtOhneGrossUndKlein)
     p.verbinde();
     auto f = neues_fenster();
     f->show();
-    f->txt_pw_alt->setText(QStringLiteral("Alt"));
-    f->txt_pw_neu[0]->setText(fall.neu0);
-    f->txt_pw_neu[1]->setText(fall.neu1);
-    f->cmd_save_admin_PW->click();
+    kind<QLineEdit>(*f, "txt_pw_alt")->setText(QStringLiteral("Alt"));
+    kind<QLineEdit>(*f, "txt_pw_neu", 0)->setText(fall.neu0);
+    kind<QLineEdit>(*f, "txt_pw_neu", 1)->setText(fall.neu1);
+    kind<QPushButton>(*f, "cmd_save_admin_PW")->click();
     if (fall.gesendet) {
         EXPECT_EQ(roh.erwarte(QStringLiteral("NEUES_PASSWORT")), "NEUES_PASSWORT\tAlt\t" + fall.neu1);
         EXPECT_FALSE(f->isVisible());
@@ -298,7 +298,7 @@ TEST_P(Adminseite, VergleichtOhneGrossUndKlein)
     } else {
         EXPECT_EQ(boxen.texte(), QStringList{"Die Passw\u00F6rter stimmen nicht \u00FCberein"});
         EXPECT_TRUE(f->isVisible());
-        EXPECT_EQ(f->txt_pw_neu[0]->text(), fall.neu0);
+        EXPECT_EQ(kind<QLineEdit>(*f, "txt_pw_neu", 0)->text(), fall.neu0);
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(Einstellungen, HilfeNenntDenErstenStatus)
         StatusListe status = p.gemeinsam.status_liste;
         status[0].Name = name;
         p.a.verarbeite_antwort(baue_neue_farben(status));
-        neues_fenster()->SonicClick1->click();
+        kind<QPushButton>(*neues_fenster(), "SonicClick1")->click();
         ASSERT_EQ(boxen.liste.size(), 1u);
         const Meldung& b = boxen.liste[0];
         EXPECT_EQ(b.titel, "Hilfe");
@@ -333,16 +333,16 @@ TEST_F(Einstellungen, NavigationZeigtDieSeiten)
 {
     auto f = neues_fenster();
     f->show();
-    f->SonicClick2[1]->click();
-    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
-    EXPECT_EQ(f->focusWidget(), f->status_text[0]);
-    f->SonicClick2[3]->click();
-    EXPECT_EQ(f->SSTab1->currentIndex(), 3);
-    f->SonicClick2[2]->click();
-    EXPECT_EQ(f->SSTab1->currentIndex(), 2);
-    f->SonicClick2[0]->click();
-    EXPECT_EQ(f->SSTab1->currentIndex(), 0);
-    f->SonicClick2[4]->click();
+    kind<QPushButton>(*f, "SonicClick2", 1)->click();
+    EXPECT_EQ(kind<QTabWidget>(*f, "SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(f->focusWidget(), kind<QLineEdit>(*f, "status_text", 0));
+    kind<QPushButton>(*f, "SonicClick2", 3)->click();
+    EXPECT_EQ(kind<QTabWidget>(*f, "SSTab1")->currentIndex(), 3);
+    kind<QPushButton>(*f, "SonicClick2", 2)->click();
+    EXPECT_EQ(kind<QTabWidget>(*f, "SSTab1")->currentIndex(), 2);
+    kind<QPushButton>(*f, "SonicClick2", 0)->click();
+    EXPECT_EQ(kind<QTabWidget>(*f, "SSTab1")->currentIndex(), 0);
+    kind<QPushButton>(*f, "SonicClick2", 4)->click();
     EXPECT_FALSE(f->isVisible());
 }
 
@@ -368,13 +368,13 @@ TEST_F(AmServer, StatusnamenUndFarbenErreichenDenZweitenPlatz)
     dort->verbinde();
     hier->anmelden({}, {}, true);
     auto f = fenster();
-    f->status_text[7]->setText(QStringLiteral("Au\u00DFer Haus"));
+    kind<QLineEdit>(*f, "status_text", 7)->setText(QStringLiteral("Au\u00DFer Haus"));
     // A TAB pasted into a name would have split the request: it is dropped.
-    f->status_text[8]->clear();
-    f->status_text[8]->insert(QStringLiteral("Pause\t1"));
+    kind<QLineEdit>(*f, "status_text", 8)->clear();
+    kind<QLineEdit>(*f, "status_text", 8)->insert(QStringLiteral("Pause\t1"));
     Farbwahlen wahl({true}, 0x00A5FF);
-    f->cmd_fms_farbe[7]->click();
-    f->cmd_save_statusfarben->click();
+    kind<QPushButton>(*f, "cmd_fms_farbe", 7)->click();
+    kind<QPushButton>(*f, "cmd_save_statusfarben")->click();
     ASSERT_TRUE(warte_bis([&] { return dort->gemeinsam.status_liste[7].Name == QStringLiteral("Au\u00DFer Haus"); }));
     EXPECT_EQ(dort->gemeinsam.status_liste[7].Farbe, 0x00A5FF);
     EXPECT_EQ(dort->gemeinsam.status_liste[8].Name, "Pause1");
@@ -387,8 +387,8 @@ TEST_F(AmServer, MsnKommenAuchZumSender)
     dort->verbinde();
     hier->anmelden({}, {}, true);
     auto f = fenster();
-    f->txt_msn[1]->setText(QStringLiteral("123981"));
-    f->cmd_save_handy->click();
+    kind<QLineEdit>(*f, "txt_msn", 1)->setText(QStringLiteral("123981"));
+    kind<QPushButton>(*f, "cmd_save_handy")->click();
     ASSERT_TRUE(warte_bis([&] { return hier->gemeinsam.msn_liste[1] == QStringLiteral("123981"); }));
     ASSERT_TRUE(warte_bis([&] { return dort->gemeinsam.msn_liste[1] == QStringLiteral("123981"); }));
 }
@@ -397,10 +397,10 @@ TEST_F(AmServer, NeuesAdminPasswortGiltBeimNaechstenAnmelden)
 {
     hier->verbinde();
     auto f = fenster();
-    f->txt_pw_alt->setText(QString());
-    f->txt_pw_neu[0]->setText(QStringLiteral("geheim"));
-    f->txt_pw_neu[1]->setText(QStringLiteral("Geheim"));
-    f->cmd_save_admin_PW->click();
+    kind<QLineEdit>(*f, "txt_pw_alt")->setText(QString());
+    kind<QLineEdit>(*f, "txt_pw_neu", 0)->setText(QStringLiteral("geheim"));
+    kind<QLineEdit>(*f, "txt_pw_neu", 1)->setText(QStringLiteral("Geheim"));
+    kind<QPushButton>(*f, "cmd_save_admin_PW")->click();
     ASSERT_TRUE(warte_bis([&] { return u.server->admin_passwort() == QStringLiteral("Geheim"); }));
 
     auto g = u.verbinde();

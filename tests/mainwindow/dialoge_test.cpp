@@ -31,9 +31,9 @@ TEST_F(Dialoge, ErstlaufEndetMitDerGespeichertenAdresse)
     bei_naechstem_fenster([](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
         ASSERT_NE(form2, nullptr);
-        form2->txt_server->setText(QStringLiteral("127.0.0.1"));
-        form2->cmd_save_server->click();
-        form2->SonicClick2[4]->click();
+        kind<Adressfeld>(*form2, "txt_server")->setText(QStringLiteral("127.0.0.1"));
+        kind<QPushButton>(*form2, "cmd_save_server")->click();
+        kind<QPushButton>(*form2, "SonicClick2", 4)->click();
     });
     ASSERT_TRUE(waechterlauf(f));
     EXPECT_EQ(f.client().winsock_zustand(), sckConnected);
@@ -54,7 +54,7 @@ public:
             ++geoeffnet;
             if (vorher)
                 vorher(*form2);
-            form2->SonicClick2[4]->click();
+            kind<QPushButton>(*form2, "SonicClick2", 4)->click();
         });
         uhr.start(5);
     }
@@ -95,8 +95,8 @@ TEST_F(Dialoge, ErstlaufVerlassenAdresseUeberEinstellungen)
     ASSERT_TRUE(waechterlauf(f));
     ASSERT_EQ(zurueck.geoeffnet, 1);
     zurueck.vorher = [](Form2& form2) {
-        form2.txt_server->setText(QStringLiteral("127.0.0.1"));
-        form2.cmd_save_server->click();
+        kind<Adressfeld>(form2, "txt_server")->setText(QStringLiteral("127.0.0.1"));
+        kind<QPushButton>(form2, "cmd_save_server")->click();
     };
     kind<QPushButton>(*f, "cmd_settings")->click();
     EXPECT_EQ(zurueck.geoeffnet, 2);
@@ -111,8 +111,8 @@ TEST_F(Dialoge, ErstlaufMitDerServerrolleStartetDenServer)
     bei_naechstem_fenster([](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
         ASSERT_NE(form2, nullptr);
-        form2->check_server->setChecked(true);
-        form2->cmd_save_server->click();
+        kind<QCheckBox>(*form2, "check_server")->setChecked(true);
+        kind<QPushButton>(*form2, "cmd_save_server")->click();
         form2->close();
     });
     ASSERT_TRUE(waechterlauf(f));
@@ -129,9 +129,9 @@ TEST_F(Dialoge, IsdnOptionenFolgenNachDemSchliessen)
     bei_naechstem_fenster([](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
         ASSERT_NE(form2, nullptr);
-        form2->Check1[0]->setChecked(true);
-        form2->Check1[2]->setChecked(true);
-        form2->cmd_save_handy->click();
+        kind<QCheckBox>(*form2, "Check1", 0)->setChecked(true);
+        kind<QCheckBox>(*form2, "Check1", 2)->setChecked(true);
+        kind<QPushButton>(*form2, "cmd_save_handy")->click();
         form2->close();
     });
     kind<QPushButton>(*f, "cmd_settings")->click();

@@ -27,29 +27,6 @@
 #include <memory>
 #include <vector>
 
-// A control of a window, found by its name; the nth of a row of controls
-// is named name_n.
-template <typename T>
-T* kind(const QWidget& fenster, const char* name)
-{
-    T* k = fenster.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(k, nullptr) << name;
-    return k;
-}
-template <typename T>
-T* kind(const QWidget& fenster, const char* name, int n)
-{
-    return kind<T>(fenster, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(n).toLatin1().constData());
-}
-template <typename T>
-QList<T*> kinder(const QWidget& fenster, const char* name, int anzahl)
-{
-    QList<T*> liste;
-    for (int n = 0; n < anzahl; ++n)
-        liste.append(kind<T>(fenster, name, n));
-    return liste;
-}
-
 // A program as main() builds it, held by the test through its window; reset()
 // ends it as the program's end does.
 class Programmlauf {

@@ -365,8 +365,8 @@ TEST_F(MitRueckruf, AbgeschaltetBeimSpeichernRuftNichtMehrZurueck)
     bei_naechstem_fenster([&](QDialog* d) {
         auto* form2 = qobject_cast<Form2*>(d);
         ASSERT_NE(form2, nullptr);
-        form2->Check1[1]->setChecked(false);
-        form2->cmd_save_handy->click();
+        kind<QCheckBox>(*form2, "Check1", 1)->setChecked(false);
+        kind<QPushButton>(*form2, "cmd_save_handy")->click();
         f.client().pruefe_verbindung();
         vergehen(10);
         bei_offenem_fenster = arten();
