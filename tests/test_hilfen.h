@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <memory>
 
 // Waits on the event loop until bedingung holds or ms milliseconds have passed;
@@ -24,14 +25,16 @@ void pumpe_fuer(int ms);
 template <typename T>
 T* kind(const QWidget& fenster, const char* name)
 {
-    T* k = fenster.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(k, nullptr) << name;
+    T* k = fenster.findChild<T*>(QString::fromUtf8(name));
+    // A name that is not there fails the test instead of crashing it.
+    if (!k)
+        throw std::runtime_error(std::string("no control named ") + name);
     return k;
 }
 template <typename T>
 T* kind(const QWidget& fenster, const char* name, int n)
 {
-    return kind<T>(fenster, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(n).toLatin1().constData());
+    return kind<T>(fenster, QStringLiteral("%1_%2").arg(QString::fromUtf8(name)).arg(n).toUtf8().constData());
 }
 template <typename T>
 QList<T*> kinder(const QWidget& fenster, const char* name, int anzahl)

@@ -47,21 +47,12 @@ public:
         QString status;     // the decimal text of the status field's value
     };
 
-    int16_t tage = 1;
-    QDate datum_von;
-    QDate datum_bis;
-    QList<VerlaufDaten> eintraege;
-    int32_t anz_eintraege = 0;
-    int16_t geladen = 0;
-
-    QGroupBox* sframe;
-    std::array<QLabel*, 2> sevLabel1;
-    QListWidget* List1;
-    QListWidget* List2;
-    QPushButton* cmd_start;
-    QPushButton* cmd_print;
-    QPushButton* cmd_zurueck;
-    Zeitplan* ctSchedule1;
+    // The month of the last request and the lines of the last answer.
+    int16_t tage_im_monat() const { return tage; }
+    QDate monat_von() const { return datum_von; }
+    QDate monat_bis() const { return datum_bis; }
+    const QList<VerlaufDaten>& verlauf() const { return eintraege; }
+    int32_t anzahl_eintraege() const { return anz_eintraege; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -80,4 +71,21 @@ private:
     Arbeitsplatz& client;
     const int32_t g_auswahl;
     const Meldungsdienst& meldungen;
+
+    int16_t tage = 1;
+    QDate datum_von;
+    QDate datum_bis;
+    QList<VerlaufDaten> eintraege;
+    int32_t anz_eintraege = 0;
+    int16_t geladen = 0;
+
+    // Controls, named as the program names them; tests find them by these names.
+    QGroupBox* sframe;
+    std::array<QLabel*, 2> sevLabel1;
+    QListWidget* List1;
+    QListWidget* List2;
+    QPushButton* cmd_start;
+    QPushButton* cmd_print;
+    QPushButton* cmd_zurueck;
+    Zeitplan* ctSchedule1;
 };

@@ -47,16 +47,16 @@ TEST_P(Monatsliste, ZwoelfMonateBisZumJetzigen)
     verbinde();
     f->Form_Load();
 
-    EXPECT_EQ(eintraege(f->List2), fall.monate);
-    EXPECT_EQ(gewaehlt(f->List2), 11);
+    EXPECT_EQ(eintraege(kind<QListWidget>(*f, "List2")), fall.monate);
+    EXPECT_EQ(gewaehlt(kind<QListWidget>(*f, "List2")), 11);
     EXPECT_EQ(gesendet(), QStringList{QStringLiteral("HOLE_VERLAUF\t0\t") + fall.monate.last()});
     const QDate erster(fall.heute.year(), fall.heute.month(), 1);
-    EXPECT_EQ(f->datum_von, erster);
-    EXPECT_EQ(f->datum_bis, erster);
-    EXPECT_EQ(f->tage, 1);
-    EXPECT_EQ(f->ctSchedule1->einrichtung().erster_tag, tagesnummer(erster));
-    EXPECT_EQ(f->ctSchedule1->einrichtung().letzter_tag, tagesnummer(erster) + 1);
-    EXPECT_EQ(f->ctSchedule1->datumstext(), fall.datum);
+    EXPECT_EQ(f->monat_von(), erster);
+    EXPECT_EQ(f->monat_bis(), erster);
+    EXPECT_EQ(f->tage_im_monat(), 1);
+    EXPECT_EQ(kind<Zeitplan>(*f, "ctSchedule1")->einrichtung().erster_tag, tagesnummer(erster));
+    EXPECT_EQ(kind<Zeitplan>(*f, "ctSchedule1")->einrichtung().letzter_tag, tagesnummer(erster) + 1);
+    EXPECT_EQ(kind<Zeitplan>(*f, "ctSchedule1")->datumstext(), fall.datum);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monate, Monatsliste, testing::Values(
@@ -96,10 +96,10 @@ TEST_P(Laden, PlatzlisteUndErsteAnfrage)
     verbinde();
     f->Form_Load();
 
-    EXPECT_EQ(eintraege(f->List1), fall.plaetze);
-    EXPECT_EQ(gewaehlt(f->List1), fall.gewaehlt);
-    EXPECT_EQ(f->List1->isEnabled(), fall.darf_fremdsehen == 1);
-    EXPECT_EQ(f->List2->isEnabled(), fall.darf_fremdsehen == 1);
+    EXPECT_EQ(eintraege(kind<QListWidget>(*f, "List1")), fall.plaetze);
+    EXPECT_EQ(gewaehlt(kind<QListWidget>(*f, "List1")), fall.gewaehlt);
+    EXPECT_EQ(kind<QListWidget>(*f, "List1")->isEnabled(), fall.darf_fremdsehen == 1);
+    EXPECT_EQ(kind<QListWidget>(*f, "List2")->isEnabled(), fall.darf_fremdsehen == 1);
     // Always for the board's selection, whether the list holds it or not.
     EXPECT_EQ(gesendet(), QStringList{QStringLiteral("HOLE_VERLAUF\t%1\t2026-12").arg(fall.auswahl)});
 }
@@ -118,7 +118,7 @@ TEST_F(VerlaufTest, LaedtNurEinmal)
     f->Form_Load();
     f->Form_Load();
     EXPECT_EQ(gesendet().size(), 1);
-    EXPECT_EQ(f->List2->count(), 12);
+    EXPECT_EQ(kind<QListWidget>(*f, "List2")->count(), 12);
 }
 
 // ---------------------------------------------------------------------------
@@ -131,16 +131,16 @@ TEST_F(VerlaufTest, StartOhnePlatzRichtetNurDenChartEin)
     f->Form_Load();
     f->LoadApps(QStringLiteral("HIER_VERLAUF\t02.12.2026 08:00\t1\t"));
     gesendet();
-    f->List2->setCurrentRow(0);  // 2026-1
+    kind<QListWidget>(*f, "List2")->setCurrentRow(0);  // 2026-1
 
-    f->cmd_start->click();
+    kind<QPushButton>(*f, "cmd_start")->click();
 
     EXPECT_EQ(meldungen, QStringList{QStringLiteral("Erst eine Person w\u00E4hlen")});
     EXPECT_EQ(gesendet(), QStringList());
-    EXPECT_EQ(f->datum_von, QDate(2026, 1, 1));
-    EXPECT_EQ(f->ctSchedule1->einrichtung().erster_tag, tagesnummer(QDate(2026, 1, 1)));
+    EXPECT_EQ(f->monat_von(), QDate(2026, 1, 1));
+    EXPECT_EQ(kind<Zeitplan>(*f, "ctSchedule1")->einrichtung().erster_tag, tagesnummer(QDate(2026, 1, 1)));
     // The rows of the last answer are not rebuilt.
-    EXPECT_EQ(f->ctSchedule1->zeilen().size(), 2);
+    EXPECT_EQ(kind<Zeitplan>(*f, "ctSchedule1")->zeilen().size(), 2);
 }
 
 TEST_F(VerlaufTest, StartFragtNachGewaehltemPlatzUndMonat)
@@ -150,14 +150,14 @@ TEST_F(VerlaufTest, StartFragtNachGewaehltemPlatzUndMonat)
     verbinde();
     f->Form_Load();
     gesendet();
-    f->List1->setCurrentRow(1);
-    f->List2->setCurrentRow(10);  // 2026-11
+    kind<QListWidget>(*f, "List1")->setCurrentRow(1);
+    kind<QListWidget>(*f, "List2")->setCurrentRow(10);  // 2026-11
 
-    f->cmd_start->click();
+    kind<QPushButton>(*f, "cmd_start")->click();
 
     EXPECT_TRUE(meldungen.isEmpty());
     EXPECT_EQ(gesendet(), QStringList{QStringLiteral("HOLE_VERLAUF\t1\t2026-11")});
-    EXPECT_EQ(f->datum_von, QDate(2026, 11, 1));
+    EXPECT_EQ(f->monat_von(), QDate(2026, 11, 1));
 }
 
 // "Start" for a user who may not see the board repeats the preselected request.
@@ -170,7 +170,7 @@ TEST_F(VerlaufTest, StartMitGesperrtenListen)
     f->Form_Load();
     gesendet();
 
-    f->cmd_start->click();
+    kind<QPushButton>(*f, "cmd_start")->click();
 
     EXPECT_EQ(gesendet(), QStringList{QStringLiteral("HOLE_VERLAUF\t1\t2026-12")});
 }
@@ -211,15 +211,15 @@ TEST_P(Drucktitel, NenntDieAuswahlBeimDrucken)
     setze_plaetze({"Meier", "Schulz"});
     waehle(5);
     f->Form_Load();
-    f->List1->setCurrentRow(fall.platz);
-    f->List2->setCurrentRow(fall.monat);
+    kind<QListWidget>(*f, "List1")->setCurrentRow(fall.platz);
+    kind<QListWidget>(*f, "List2")->setCurrentRow(fall.monat);
     Druckabbruch abbruch;
 
-    f->cmd_print->click();
+    kind<QPushButton>(*f, "cmd_print")->click();
 
     EXPECT_TRUE(abbruch.gezeigt);
-    EXPECT_EQ(f->ctSchedule1->drucktitel(), fall.titel);
-    EXPECT_EQ(f->ctSchedule1->einrichtung().druck_zeilenhoehe, 28);
+    EXPECT_EQ(kind<Zeitplan>(*f, "ctSchedule1")->drucktitel(), fall.titel);
+    EXPECT_EQ(kind<Zeitplan>(*f, "ctSchedule1")->einrichtung().druck_zeilenhoehe, 28);
     EXPECT_TRUE(meldungen.isEmpty());  // a cancelled dialog is no failure
 }
 
@@ -234,19 +234,19 @@ TEST_F(VerlaufTest, RahmenFolgtDerFenstergroesse)
 {
     f->Form_Load();
     f->show();
-    const QRect chart = f->ctSchedule1->geometry();
+    const QRect chart = kind<Zeitplan>(*f, "ctSchedule1")->geometry();
     f->resize(1200, 800);
     QApplication::processEvents();
-    EXPECT_EQ(f->sframe->geometry(), QRect(0, 0, 1200, 800));
-    EXPECT_EQ(f->ctSchedule1->geometry(), chart);
-    EXPECT_EQ(f->sframe->title(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(kind<QGroupBox>(*f, "sframe")->geometry(), QRect(0, 0, 1200, 800));
+    EXPECT_EQ(kind<Zeitplan>(*f, "ctSchedule1")->geometry(), chart);
+    EXPECT_EQ(kind<QGroupBox>(*f, "sframe")->title(), QStringLiteral("Einstellungen"));
 }
 
 TEST_F(VerlaufTest, ZurueckSchliesst)
 {
     f->Form_Load();
     f->show();
-    f->cmd_zurueck->click();
+    kind<QPushButton>(*f, "cmd_zur\u00FCck")->click();
     EXPECT_FALSE(f->isVisible());
 }
 

@@ -26,7 +26,7 @@ TEST_P(Monatschart, ZeilenUndBalken)
 
     f->LoadApps(QString::fromUtf8(fall.payload));
 
-    const Zeitplan& s = *f->ctSchedule1;
+    const Zeitplan& s = *kind<Zeitplan>(*f, "ctSchedule1");
     ASSERT_EQ(s.zeilen().size(), fall.zeilen);
     for (int d = 0; d < fall.zeilen; ++d)
         EXPECT_EQ(s.zeilen()[d].titel, QString::number(d + 1));
@@ -82,14 +82,14 @@ TEST_F(VerlaufTest, EintraegeDerLetztenAntwort)
 {
     f->Form_Load();
     f->LoadApps(QStringLiteral("HIER_VERLAUF\t03.12.2026 08:00\t07\tkaputt\tx\t"));
-    ASSERT_EQ(f->anz_eintraege, 2);
-    ASSERT_EQ(f->eintraege.size(), 2);
-    EXPECT_EQ(f->eintraege[0].datum, QStringLiteral("03.12.2026"));
-    EXPECT_EQ(f->eintraege[0].zeitpunkt, QStringLiteral("03.12.2026 08:00"));
-    EXPECT_EQ(f->eintraege[0].tag, 3);
-    EXPECT_EQ(f->eintraege[0].status, QStringLiteral("7"));
-    EXPECT_EQ(f->eintraege[1].tag, 0);
-    EXPECT_EQ(f->eintraege[1].status, QStringLiteral("0"));
+    ASSERT_EQ(f->anzahl_eintraege(), 2);
+    ASSERT_EQ(f->verlauf().size(), 2);
+    EXPECT_EQ(f->verlauf()[0].datum, QStringLiteral("03.12.2026"));
+    EXPECT_EQ(f->verlauf()[0].zeitpunkt, QStringLiteral("03.12.2026 08:00"));
+    EXPECT_EQ(f->verlauf()[0].tag, 3);
+    EXPECT_EQ(f->verlauf()[0].status, QStringLiteral("7"));
+    EXPECT_EQ(f->verlauf()[1].tag, 0);
+    EXPECT_EQ(f->verlauf()[1].status, QStringLiteral("0"));
 }
 
 }  // namespace

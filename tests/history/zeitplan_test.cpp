@@ -124,14 +124,14 @@ TEST_F(Druck, SeiteZeigtTitelUndBalkenInStatusfarben)
     f->LoadApps(QStringLiteral("HIER_VERLAUF\t03.12.2026 08:00\t2\t03.12.2026 12:30\t5\t05.12.2026 09:15\t0\t"
                               "31.12.2026 06:00\t7\t"));
     // The title comes from "Grafik drucken"; its dialog is cancelled here.
-    f->ctSchedule1->setze_drucktitel(QStringLiteral("Verlauf f\u00FCr Meier f\u00FCr Monat2026-12"));
+    kind<Zeitplan>(*f, "ctSchedule1")->setze_drucktitel(QStringLiteral("Verlauf f\u00FCr Meier f\u00FCr Monat2026-12"));
 
     QTemporaryDir ordner;
     const QString pdf = ordner.filePath("verlauf.pdf");
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setOutputFormat(QPrinter::PdfFormat);
     drucker.setOutputFileName(pdf);
-    ASSERT_TRUE(f->ctSchedule1->drucke_auf(drucker));
+    ASSERT_TRUE(kind<Zeitplan>(*f, "ctSchedule1")->drucke_auf(drucker));
 
     ASSERT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "100", "-singlefile", pdf, ordner.filePath("seite")}), 0);
     const QImage bild(ordner.filePath("seite.png"));
@@ -217,7 +217,7 @@ TEST_P(DruckUeberDialog, DruecktOderMeldetDenFehler)
     const QString pdf = fall.beschreibbar ? ordner.filePath("verlauf.pdf") : ordner.filePath("fehlt/verlauf.pdf");
     Druckziel ziel(pdf);
 
-    f->cmd_print->click();
+    kind<QPushButton>(*f, "cmd_print")->click();
 
     EXPECT_EQ(meldungen, fall.meldungen);
     EXPECT_EQ(QFileInfo(pdf).size() > 0, fall.beschreibbar);

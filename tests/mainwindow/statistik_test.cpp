@@ -47,7 +47,7 @@ protected:
             if (fenster) {
                 gesehen = fenster;
                 schritt(*fenster);
-                fenster->cmd_zurueck->click();
+                kind<QPushButton>(*fenster, "cmd_zur\u00FCck")->click();
             } else if (QWidget* anderes = QApplication::activeModalWidget()) {
                 anderes->close();
             }
@@ -71,9 +71,9 @@ TEST_F(Statistik, OeffnetModalFragtUndZeichnetDieAntwort)
     Form6* fenster = statistik([&](Form6& w) {
         anfrage = roh.erwarte(QStringLiteral("HOLE_VERLAUF"));
         roh.sende_roh(g_msg_anfang + nach_cp1252(ANTWORT) + g_msg_ende);
-        warte_bis([&] { return w.ctSchedule1->zeilen().size() == 3; });
-        zeilen = w.ctSchedule1->zeilen().size();
-        EXPECT_EQ(w.List1->currentRow(), 3);
+        warte_bis([&] { return kind<Zeitplan>(w, "ctSchedule1")->zeilen().size() == 3; });
+        zeilen = kind<Zeitplan>(w, "ctSchedule1")->zeilen().size();
+        EXPECT_EQ(kind<QListWidget>(w, "List1")->currentRow(), 3);
     });
 
     ASSERT_NE(fenster, nullptr);
@@ -100,7 +100,7 @@ TEST_F(Statistik, AntwortOhneFensterKommtInEinNeues)
 
     ASSERT_NE(f->verlaufsfenster(), nullptr);
     EXPECT_FALSE(f->verlaufsfenster()->isVisible());
-    EXPECT_EQ(f->verlaufsfenster()->ctSchedule1->zeilen().size(), 3);
+    EXPECT_EQ(kind<Zeitplan>(*f->verlaufsfenster(), "ctSchedule1")->zeilen().size(), 3);
     // Created, not loaded: it asks nothing until "Statistik" shows it.
     EXPECT_EQ(gesendet(f, roh), QStringList());
 
