@@ -802,7 +802,7 @@ struct Abweisungsfall {
 class Abweisung : public testing::TestWithParam<Abweisungsfall> {};
 
 // A repeated login that is refused takes the workstation back to the login box;
-// a refused first login leaves the box as it is, and an accepted one goes on.
+// a refused first login leaves the box as it is.
 TEST_P(Abweisung, AbgewieseneWiederholungBringtDieAnmeldungZurueck)
 {
     const auto& fall = GetParam();
