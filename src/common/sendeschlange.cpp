@@ -6,6 +6,14 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
+
+namespace {
+
+// Pieces handed to the kernel in one call: a 1 MB board is two calls, not a hundred.
+constexpr qsizetype MAX_TEILE_JE_AUFRUF = 64;
+
+}  // namespace
 
 void Sendeweg::setze(QIODevice* geraet)
 {
@@ -22,13 +30,20 @@ int Sendeweg::socket_fd() const
     return int(s->socketDescriptor());
 }
 
-qint64 Sendeweg::direkt(const QByteArray& teil)
+qint64 Sendeweg::direkt(const QByteArray* teile, qsizetype anzahl)
 {
     const int fd = socket_fd();
     if (fd < 0)
         return ziel && ziel->isWritable() ? 0 : -1;
     sammle(fd);
-    const qint64 n = ::send(fd, teil.constData(), size_t(teil.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    iovec iov[MAX_TEILE_JE_AUFRUF];
+    const qsizetype k = std::min(anzahl, MAX_TEILE_JE_AUFRUF);
+    for (qsizetype i = 0; i < k; ++i)
+        iov[i] = {const_cast<char*>(teile[i].constData()), size_t(teile[i].size())};
+    msghdr m{};
+    m.msg_iov = iov;
+    m.msg_iovlen = size_t(k);
+    const qint64 n = ::sendmsg(fd, &m, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
     return n;
@@ -117,9 +132,10 @@ void Sendeschlange::teil_fertig()
     ++fertig;
 }
 
-// Hands over piece after piece as long as the kernel takes each one whole,
-// straight to the socket without a copy; the rest of a piece it cannot take at
-// once goes through the device's own buffer and on with the next bytesWritten.
+// Hands over the front message's pieces, many in one call, as long as the
+// kernel takes them whole, straight to the socket without a copy; the rest of
+// a piece it cannot take at once goes through the device's own buffer and on
+// with the next bytesWritten.
 void Sendeschlange::gib_weiter()
 {
     if (in_arbeit)
@@ -138,19 +154,28 @@ void Sendeschlange::gib_weiter()
         for (uint64_t& marke : schnappschuss)
             if (marke == fertig + 1)
                 marke = 0;  // begun: from now on it goes out as it is
-        const QByteArray teil = nachricht.teile[nachricht.gegeben];
-        ausgang_bytes -= teil.size();
-        const qint64 n = weg.direkt(teil);
+        const qsizetype anzahl = std::min(nachricht.teile.size() - nachricht.gegeben, MAX_TEILE_JE_AUFRUF);
+        const QByteArray* teile = nachricht.teile.constData() + nachricht.gegeben;
+        qint64 n = weg.direkt(teile, anzahl);
         if (n < 0) {
             setze_geraet(nullptr);  // a failed hand-over drops the rest
             break;
         }
         if (n > 0)
             bewegung.start();
-        if (n == teil.size()) {
-            teil_fertig();
-            continue;
+        qsizetype ganz = 0;  // pieces the kernel took whole
+        while (ganz < anzahl && n >= teile[ganz].size()) {
+            n -= teile[ganz].size();
+            ausgang_bytes -= teile[ganz].size();
+            ++ganz;
         }
+        // Shared before teil_fertig() may drop the message.
+        const QByteArray teil = ganz < anzahl ? teile[ganz] : QByteArray();
+        for (qsizetype i = 0; i < ganz; ++i)
+            teil_fertig();
+        if (ganz == anzahl)
+            continue;
+        ausgang_bytes -= teil.size();
         if (ziel->write(teil.constData() + n, teil.size() - n) != teil.size() - n) {
             setze_geraet(nullptr);
             break;

@@ -22,9 +22,10 @@ class Sendeweg {
 public:
     void setze(QIODevice* geraet);
     QIODevice* geraet() const { return ziel; }
-    // Bytes of teil the kernel took at once (0 on the plain path), -1 when
-    // the device failed; the caller writes the rest through the device.
-    qint64 direkt(const QByteArray& teil);
+    // Bytes of the anzahl pieces from teile on that the kernel took at once,
+    // in one call (0 on the plain path), -1 when the device failed; the caller
+    // writes the rest of the first piece not taken whole through the device.
+    qint64 direkt(const QByteArray* teile, qsizetype anzahl);
 
 private:
     int socket_fd() const;  // -1 unless a connected TCP socket
