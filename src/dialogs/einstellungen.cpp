@@ -106,9 +106,9 @@ void Form2::baue_handyseite(QWidget* seite)
 {
     neue_ueberschrift(seite, QStringLiteral("Status per Handy \u00FCbermitteln"));
     QLabel* erklaerung = neues_label(seite, QStringLiteral("label_erklaerung"),
-                                    QStringLiteral("Wenn das Handy eine bestimmte Rufnummer (MSN)  der Firmen-Telefonanlage "
-                                                   "anw\u00E4hlt, setzt der Mitarbeiter damit seinen Status."),
-                                    240, 600, 8880, 495);
+                                     QStringLiteral("Wenn das Handy eine bestimmte Rufnummer (MSN)  der Firmen-Telefonanlage "
+                                                    "anw\u00E4hlt, setzt der Mitarbeiter damit seinen Status."),
+                                     240, 600, 8880, 495);
     erklaerung->setWordWrap(true);
     SonicClick1 = neuer_knopf(seite, QStringLiteral("SonicClick1"), QStringLiteral("Hilfe"), 9360, 600, 1695, 495);
     connect(SonicClick1, &QPushButton::clicked, this, &Form2::SonicClick1_Click);
@@ -121,8 +121,8 @@ void Form2::baue_handyseite(QWidget* seite)
         label_status[i]->setAlignment(Qt::AlignCenter);
     }
     neues_label(seite, QStringLiteral("label_wie"),
-               QStringLiteral("Wie geht das: Das Programm erkennt, wer angerufen hat und wer angerufen wurde"),
-               240, 4080, 10500, 255);
+                QStringLiteral("Wie geht das: Das Programm erkennt, wer angerufen hat und wer angerufen wurde"),
+                240, 4080, 10500, 255);
     static const char* const optionen[] = {"Handy-Emfang f\u00FCr diesen PC aktivieren (ISDN-Karte erforderlich)",
                                            "Quittung durch R\u00FCckruf", "Eingangsliste im Hauptfenster anzeigen"};
     for (int k = 0; k < 3; ++k)
@@ -136,9 +136,8 @@ void Form2::baue_adminseite(QWidget* seite)
 {
     neue_ueberschrift(seite, QStringLiteral("Administrator-Passwort \u00E4ndern:"));
     static const char* const texte[] = {"altes Passwort:", "neues Passwort:", "wiederholen:"};
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
         neue_beschriftung(seite, QStringLiteral("label_pw_%1").arg(k), QString::fromUtf8(texte[k]), 240, 840 + 420 * k, 1800, 315);
-    }
     txt_pw_alt = neues_passwortfeld(seite, QStringLiteral("txt_pw_alt"), 2160, 840, 2400, 315);
     txt_pw_neu[0] = neues_passwortfeld(seite, QStringLiteral("txt_pw_neu_0"), 2160, 1260, 2400, 315, 20);
     txt_pw_neu[1] = neues_passwortfeld(seite, QStringLiteral("txt_pw_neu_1"), 2160, 1680, 2400, 315, 20);
