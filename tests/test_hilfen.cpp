@@ -30,6 +30,14 @@ void pumpe_fuer(int ms)
     warte_bis([] { return false; }, ms);
 }
 
+bool warte_auf_warteschlange()
+{
+    // Shared: after a failed wait the call may still come.
+    auto gelaufen = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [gelaufen] { *gelaufen = true; }, Qt::QueuedConnection);
+    return warte_bis([gelaufen] { return *gelaufen; });
+}
+
 void bei_naechstem_fenster(std::function<void(QDialog*)> handeln)
 {
     auto* uhr = new QTimer;

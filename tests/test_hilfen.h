@@ -19,6 +19,9 @@
 bool warte_bis(const std::function<bool()>& bedingung, int ms = 5000);
 // Pumps the event loop for ms milliseconds.
 void pumpe_fuer(int ms);
+// Waits until everything queued on the event loop so far has been handled: a
+// call queued now runs after the queued calls and posted events before it.
+bool warte_auf_warteschlange();
 
 // A control of a window, found by its name; the nth of a row of controls
 // is named name_n.

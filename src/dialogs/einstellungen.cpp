@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "common/zahl.h"
+#include "widgets/bauteile.h"
 #include "widgets/eingabe.h"
 #include "widgets/farbdialog.h"
 #include "widgets/farben.h"
@@ -19,35 +20,13 @@
 
 namespace {
 
-QLabel* neuer_text(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
-{
-    QLabel* label = neu<QLabel>(eltern, name, l, o, b, h);
-    label->setText(text);
-    return label;
-}
-
 QLabel* neue_ueberschrift(QWidget* eltern, const QString& text)
 {
-    QLabel* label = neuer_text(eltern, QStringLiteral("ueberschrift"), text, 240, 240, 10500, 315);
+    QLabel* label = neues_label(eltern, QStringLiteral("ueberschrift"), text, 240, 240, 10500, 315);
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
     return label;
-}
-
-QPushButton* neuer_knopf(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
-{
-    QPushButton* knopf = neu<QPushButton>(eltern, name, l, o, b, h);
-    knopf->setText(text);
-    knopf->setAutoDefault(false);  // Enter in a field saves nothing
-    return knopf;
-}
-
-QCheckBox* neues_kaestchen(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
-{
-    QCheckBox* box = neu<QCheckBox>(eltern, name, l, o, b, h);
-    box->setText(text);
-    return box;
 }
 
 void setze_labelfarbe(QLabel* label, int32_t farbe)
@@ -90,12 +69,15 @@ Form2::Form2(Arbeitsplatz& c, const Meldungsdienst& m, QWidget* parent) : QDialo
     baue_farbseite(Frame1[1]);
     baue_handyseite(Frame1[2]);
     baue_adminseite(Frame1[3]);
+    // Enter in a field saves nothing.
+    for (QPushButton* knopf : findChildren<QPushButton*>())
+        knopf->setAutoDefault(false);
 }
 
 void Form2::baue_serverseite(QWidget* seite)
 {
     neue_ueberschrift(seite, QStringLiteral("IP-Adresse des Servers eintragen oder diesen PC als Server bestimmen"));
-    neuer_text(seite, QStringLiteral("label_adresse"), QStringLiteral("IP-Adresse oder Name des Servers"), 240, 960, 4500, 255);
+    neues_label(seite, QStringLiteral("label_adresse"), QStringLiteral("IP-Adresse oder Name des Servers"), 240, 960, 4500, 255);
     txt_server = neu<Adressfeld>(seite, QStringLiteral("txt_server"), 240, 1230, 3000, 315);
     check_server = neues_kaestchen(seite, QStringLiteral("check_server"), QStringLiteral("Dieser Arbeitsplatz ist der Server"),
                                    240, 1800, 5000, 315);
@@ -123,24 +105,24 @@ void Form2::baue_farbseite(QWidget* seite)
 void Form2::baue_handyseite(QWidget* seite)
 {
     neue_ueberschrift(seite, QStringLiteral("Status per Handy \u00FCbermitteln"));
-    QLabel* erklaerung = neuer_text(seite, QStringLiteral("label_erklaerung"),
-                                    QStringLiteral("Wenn das Handy eine bestimmte Rufnummer (MSN)  der Firmen-Telefonanlage "
-                                                   "anw\u00E4hlt, setzt der Mitarbeiter damit seinen Status."),
-                                    240, 600, 8880, 495);
+    QLabel* erklaerung = neues_label(seite, QStringLiteral("label_erklaerung"),
+                                     QStringLiteral("Wenn das Handy eine bestimmte Rufnummer (MSN)  der Firmen-Telefonanlage "
+                                                    "anw\u00E4hlt, setzt der Mitarbeiter damit seinen Status."),
+                                     240, 600, 8880, 495);
     erklaerung->setWordWrap(true);
     SonicClick1 = neuer_knopf(seite, QStringLiteral("SonicClick1"), QStringLiteral("Hilfe"), 9360, 600, 1695, 495);
     connect(SonicClick1, &QPushButton::clicked, this, &Form2::SonicClick1_Click);
-    neuer_text(seite, QStringLiteral("kopf_msn"), QStringLiteral("MSN (ohne Vorwahl)"), 240, 1260, 2280, 255);
-    neuer_text(seite, QStringLiteral("kopf_status"), QStringLiteral("Status"), 2640, 1260, 2400, 255);
+    neues_label(seite, QStringLiteral("kopf_msn"), QStringLiteral("MSN (ohne Vorwahl)"), 240, 1260, 2280, 255);
+    neues_label(seite, QStringLiteral("kopf_status"), QStringLiteral("Status"), 2640, 1260, 2400, 255);
     for (int i = 0; i < ANZ_MSN; ++i) {
         const int oben = 1560 + 240 * i;
         txt_msn[i] = neues_protokollfeld(seite, QStringLiteral("txt_msn_%1").arg(i), 240, oben, 2280, 240, MAX_TEXT);
-        label_status[i] = neuer_text(seite, QStringLiteral("label_status_%1").arg(i), {}, 2640, oben, 2400, 225);
+        label_status[i] = neues_label(seite, QStringLiteral("label_status_%1").arg(i), {}, 2640, oben, 2400, 225);
         label_status[i]->setAlignment(Qt::AlignCenter);
     }
-    neuer_text(seite, QStringLiteral("label_wie"),
-               QStringLiteral("Wie geht das: Das Programm erkennt, wer angerufen hat und wer angerufen wurde"),
-               240, 4080, 10500, 255);
+    neues_label(seite, QStringLiteral("label_wie"),
+                QStringLiteral("Wie geht das: Das Programm erkennt, wer angerufen hat und wer angerufen wurde"),
+                240, 4080, 10500, 255);
     static const char* const optionen[] = {"Handy-Emfang f\u00FCr diesen PC aktivieren (ISDN-Karte erforderlich)",
                                            "Quittung durch R\u00FCckruf", "Eingangsliste im Hauptfenster anzeigen"};
     for (int k = 0; k < 3; ++k)
@@ -154,10 +136,8 @@ void Form2::baue_adminseite(QWidget* seite)
 {
     neue_ueberschrift(seite, QStringLiteral("Administrator-Passwort \u00E4ndern:"));
     static const char* const texte[] = {"altes Passwort:", "neues Passwort:", "wiederholen:"};
-    for (int k = 0; k < 3; ++k) {
-        QLabel* l = neuer_text(seite, QStringLiteral("label_pw_%1").arg(k), QString::fromUtf8(texte[k]), 240, 840 + 420 * k, 1800, 315);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    for (int k = 0; k < 3; ++k)
+        neue_beschriftung(seite, QStringLiteral("label_pw_%1").arg(k), QString::fromUtf8(texte[k]), 240, 840 + 420 * k, 1800, 315);
     txt_pw_alt = neues_passwortfeld(seite, QStringLiteral("txt_pw_alt"), 2160, 840, 2400, 315);
     txt_pw_neu[0] = neues_passwortfeld(seite, QStringLiteral("txt_pw_neu_0"), 2160, 1260, 2400, 315, 20);
     txt_pw_neu[1] = neues_passwortfeld(seite, QStringLiteral("txt_pw_neu_1"), 2160, 1680, 2400, 315, 20);

@@ -1,5 +1,5 @@
-// What the borderless dialogs share: their background and heading, their
-// labels, and the centring on the screen.
+// What the borderless dialogs share: their background and heading, and the
+// centring on the screen.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,4 @@ class QWidget;
 // size in twips, with a background frame over it and the heading kopf at the top.
 QFrame* richte_randlos_ein(QDialog* d, const QString& titel, const QString& kopf, int breite, int hoehe,
                           QLabel*& ueberschrift);
-// A label right-aligned to the left of its field.
-QLabel* neue_beschriftung(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h);
 void zentriere(QDialog* d);

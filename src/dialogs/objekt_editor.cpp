@@ -1,5 +1,6 @@
 #include "dialogs/objekt_editor.h"
 
+#include "widgets/bauteile.h"
 #include "widgets/eingabe.h"
 #include "dialogs/fenster.h"
 #include "widgets/farben.h"
@@ -38,8 +39,9 @@ Form4::Form4(Arbeitsplatz& c, int32_t auswahl, QWidget* parent) : QDialog(parent
     setObjectName(QStringLiteral("Form4"));
     hintergrund = richte_randlos_ein(this, QStringLiteral("\u00C4ndern"), QStringLiteral("Objekt-Daten \u00E4ndern"),
                                      7695, 5550, ueberschrift);
-    check_ist_label = neu<QCheckBox>(this, QStringLiteral("check_ist_label"), 1680, 600, 5775, 315);
-    check_ist_label->setText(QStringLiteral("Das selektierete Feld ist eine \u00DCberschrift (kein Objekt)"));
+    check_ist_label = neues_kaestchen(this, QStringLiteral("check_ist_label"),
+                                      QStringLiteral("Das selektierete Feld ist eine \u00DCberschrift (kein Objekt)"),
+                                      1680, 600, 5775, 315);
     for (int k = 0; k < 7; ++k) {
         const int oben = 1020 + 405 * k;
         neue_beschriftung(this, QStringLiteral("label_Mitarbeiter_%1").arg(k), QString::fromUtf8(FELDER[k].beschriftung),
@@ -54,19 +56,16 @@ Form4::Form4(Arbeitsplatz& c, int32_t auswahl, QWidget* parent) : QDialog(parent
             txt_Mitarbeiter[k] = neues_protokollfeld(this, QStringLiteral("txt_Mitarbeiter_%1").arg(k), 1680, oben,
                                                      FELDER[k].max > 20 ? 3255 : 1935, 315, FELDER[k].max);
         }
-        if (FELDER[k].hinweis) {
-            QLabel* hinweis = neu<QLabel>(this, QStringLiteral("hinweis_%1").arg(k), 5040, oben, 2535, 315);
-            hinweis->setText(QString::fromUtf8(FELDER[k].hinweis));
-        }
+        if (FELDER[k].hinweis)
+            neues_label(this, QStringLiteral("hinweis_%1").arg(k), QString::fromUtf8(FELDER[k].hinweis), 5040, oben, 2535, 315);
     }
-    check_darf[0] = neu<QCheckBox>(this, QStringLiteral("check_darf_0"), 1680, 3900, 5775, 315);
-    check_darf[0]->setText(QStringLiteral("darf die komplette Status\u00FCbersicht  sehen"));
-    check_darf[1] = neu<QCheckBox>(this, QStringLiteral("check_darf_1"), 1680, 4260, 5775, 315);
-    check_darf[1]->setText(QStringLiteral("darf Einstellungen \u00E4ndern"));
-    cmd_save_mitarbeiter = neu<QPushButton>(this, QStringLiteral("cmd_save_mitarbeiter"), 1680, 4800, 1695, 495);
-    cmd_save_mitarbeiter->setText(QStringLiteral("Speichern"));
-    cmd_abbruch = neu<QPushButton>(this, QStringLiteral("cmd_abbruch"), 3600, 4800, 1695, 495);
-    cmd_abbruch->setText(QStringLiteral("Abbruch"));
+    check_darf[0] = neues_kaestchen(this, QStringLiteral("check_darf_0"),
+                                    QStringLiteral("darf die komplette Status\u00FCbersicht  sehen"), 1680, 3900, 5775, 315);
+    check_darf[1] = neues_kaestchen(this, QStringLiteral("check_darf_1"), QStringLiteral("darf Einstellungen \u00E4ndern"),
+                                    1680, 4260, 5775, 315);
+    cmd_save_mitarbeiter = neuer_knopf(this, QStringLiteral("cmd_save_mitarbeiter"), QStringLiteral("Speichern"),
+                                       1680, 4800, 1695, 495);
+    cmd_abbruch = neuer_knopf(this, QStringLiteral("cmd_abbruch"), QStringLiteral("Abbruch"), 3600, 4800, 1695, 495);
 
     QWidget* folge[] = {txt_Mitarbeiter[1], txt_Mitarbeiter[2], txt_Mitarbeiter[3], txt_Mitarbeiter[4],
                         txt_Mitarbeiter[5], txt_Mitarbeiter[6], check_darf[0],      check_darf[1],

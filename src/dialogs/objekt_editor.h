@@ -26,6 +26,11 @@ public:
     void cmd_save_mitarbeiter_Click();
     void cmd_abbruch_Click();
 
+private:
+    Arbeitsplatz& client;
+    const int32_t g_auswahl;
+
+    // Controls, named as the program names them; tests find them by these names.
     QFrame* hintergrund;
     QLabel* ueberschrift;
     QCheckBox* check_ist_label;
@@ -34,8 +39,4 @@ public:
     std::array<QCheckBox*, 2> check_darf;
     QPushButton* cmd_save_mitarbeiter;
     QPushButton* cmd_abbruch;
-
-private:
-    Arbeitsplatz& client;
-    const int32_t g_auswahl;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/passwort_dialog.h"
 
+#include "widgets/bauteile.h"
 #include "widgets/eingabe.h"
 #include "dialogs/fenster.h"
 #include "widgets/farben.h"
@@ -25,10 +26,9 @@ Form5::Form5(Arbeitsplatz& c, const Meldungsdienst& m, QWidget* parent) : QDialo
     }
     txt_pw_alt = felder[0];
     txt_pw_neu = {felder[1], felder[2]};
-    cmd_save_mitarbeiter = neu<QPushButton>(this, QStringLiteral("cmd_save_mitarbeiter"), 2160, 1980, 1695, 495);
-    cmd_save_mitarbeiter->setText(QStringLiteral("Speichern"));
-    cmd_abbruch = neu<QPushButton>(this, QStringLiteral("cmd_abbruch"), 4080, 1980, 1695, 495);
-    cmd_abbruch->setText(QStringLiteral("Abbruch"));
+    cmd_save_mitarbeiter = neuer_knopf(this, QStringLiteral("cmd_save_mitarbeiter"), QStringLiteral("Speichern"),
+                                       2160, 1980, 1695, 495);
+    cmd_abbruch = neuer_knopf(this, QStringLiteral("cmd_abbruch"), QStringLiteral("Abbruch"), 4080, 1980, 1695, 495);
     setTabOrder(txt_pw_alt, txt_pw_neu[0]);
     setTabOrder(txt_pw_neu[0], txt_pw_neu[1]);
     setTabOrder(txt_pw_neu[1], cmd_save_mitarbeiter);

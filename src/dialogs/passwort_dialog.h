@@ -23,14 +23,15 @@ public:
     void cmd_save_mitarbeiter_Click();
     void cmd_abbruch_Click();
 
+private:
+    Arbeitsplatz& client;
+    const Meldungsdienst& meldungen;
+
+    // Controls, named as the program names them; tests find them by these names.
     QFrame* hintergrund;
     QLabel* ueberschrift;
     QLineEdit* txt_pw_alt;
     std::array<QLineEdit*, 2> txt_pw_neu;
     QPushButton* cmd_save_mitarbeiter;
     QPushButton* cmd_abbruch;
-
-private:
-    Arbeitsplatz& client;
-    const Meldungsdienst& meldungen;
 };

@@ -3,6 +3,7 @@
 #include "common/nachrichten.h"
 #include "common/zahl.h"
 #include "history/zeitplan.h"
+#include "widgets/bauteile.h"
 #include "widgets/farben.h"
 #include "widgets/meldung.h"
 
@@ -82,18 +83,15 @@ Form6::Form6(Arbeitsplatz& c, int32_t auswahl, const Meldungsdienst& m, QWidget*
     static const char* const titel[] = {"Objekt w\u00E4hlen", "Monat w\u00E4hlen"};
     static constexpr int lage[][4] = {{240, 120, 1575, 495}, {240, 6480, 1455, 255}};
     for (int i = 0; i < 2; ++i) {
-        sevLabel1[i] = neu<QLabel>(this, QStringLiteral("sevLabel1_%1").arg(i), lage[i][0], lage[i][1], lage[i][2], lage[i][3]);
-        sevLabel1[i]->setText(QString::fromUtf8(titel[i]));
+        sevLabel1[i] = neues_label(this, QStringLiteral("sevLabel1_%1").arg(i), QString::fromUtf8(titel[i]), lage[i][0],
+                                   lage[i][1], lage[i][2], lage[i][3]);
     }
     sevLabel1[0]->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     List1 = neu<QListWidget>(this, QStringLiteral("List1"), 120, 600, 2055, 5325);
     List2 = neu<QListWidget>(this, QStringLiteral("List2"), 120, 6840, 2055, 2400);
-    cmd_start = neu<QPushButton>(this, QStringLiteral("cmd_start"), 120, 9720, 2055, 495);
-    cmd_start->setText(QStringLiteral("Start"));
-    cmd_print = neu<QPushButton>(this, QStringLiteral("cmd_print"), 2640, 240, 1575, 495);
-    cmd_print->setText(QStringLiteral("Grafik drucken"));
-    cmd_zurueck = neu<QPushButton>(this, QStringLiteral("cmd_zur\u00FCck"), 13080, 240, 1575, 495);
-    cmd_zurueck->setText(QStringLiteral("Zur\u00FCck"));
+    cmd_start = neuer_knopf(this, QStringLiteral("cmd_start"), QStringLiteral("Start"), 120, 9720, 2055, 495);
+    cmd_print = neuer_knopf(this, QStringLiteral("cmd_print"), QStringLiteral("Grafik drucken"), 2640, 240, 1575, 495);
+    cmd_zurueck = neuer_knopf(this, QStringLiteral("cmd_zur\u00FCck"), QStringLiteral("Zur\u00FCck"), 13080, 240, 1575, 495);
     ctSchedule1 = neu<Zeitplan>(this, QStringLiteral("ctSchedule1"), 2400, 840, 12255, 9495);
     sframe->lower();
     // Enter in a list must not close the window.

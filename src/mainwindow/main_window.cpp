@@ -2,6 +2,7 @@
 
 #include "mainwindow/brett_grid.h"
 #include "common/zahl.h"
+#include "widgets/bauteile.h"
 #include "widgets/eingabe.h"
 #include "dialogs/einstellungen.h"
 #include "history/form6.h"
@@ -29,20 +30,6 @@ namespace {
 
 constexpr int32_t FENSTER_FARBE = 0xC0C0C0;
 constexpr int START_BREITE = 15825;  // twips
-
-QLabel* neues_label(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
-{
-    QLabel* label = neu<QLabel>(eltern, name, l, o, b, h);
-    label->setText(text);
-    return label;
-}
-
-QPushButton* neuer_knopf(QWidget* eltern, const QString& name, const QString& text, int l, int o, int b, int h)
-{
-    QPushButton* knopf = neu<QPushButton>(eltern, name, l, o, b, h);
-    knopf->setText(text);
-    return knopf;
-}
 
 QFrame* neues_feld(QWidget* eltern, const QString& name, int l, int o, int b, int h)
 {
@@ -121,8 +108,7 @@ void Form1::baue_fenster()
 void Form1::baue_kopf()
 {
     topLabel = neu<QFrame>(this, QStringLiteral("topLabel"), 0, 0, 11775, 735);
-    topLabel->setStyleSheet(QStringLiteral("#topLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                           "stop:0 #3a5f9f, stop:1 #9fb8e0); }"));
+    setze_kopfverlauf(topLabel);
     for (int i = 0; i < 3; ++i) {
         static constexpr int oben[] = {0, 420, 315}, breite[] = {5835, 11415, 11055}, hoehe[] = {375, 375, 120};
         lab_oben[i] = neues_label(topLabel, QStringLiteral("lab_oben_%1").arg(i), {}, 0, oben[i], breite[i], hoehe[i]);
@@ -192,8 +178,8 @@ void Form1::baue_brett()
     }
     static const char* const anzeigen[] = {"+Uhrzeit", "+Infotext", "+Funktion"};
     for (int i = 0; i < 3; ++i) {
-        Check_anzeige[i] = neu<QCheckBox>(Frame3, QStringLiteral("Check_anzeige_%1").arg(i), 5160 + i * 1320, 480, 1275, 255);
-        Check_anzeige[i]->setText(QString::fromUtf8(anzeigen[i]));
+        Check_anzeige[i] = neues_kaestchen(Frame3, QStringLiteral("Check_anzeige_%1").arg(i), QString::fromUtf8(anzeigen[i]),
+                                           5160 + i * 1320, 480, 1275, 255);
         connect(Check_anzeige[i], &QCheckBox::clicked, this, [this, i] { Check_anzeige_Click(i); });
     }
     List1 = neu<QListWidget>(Frame3, QStringLiteral("List1"), 120, 960, 855, 6270);

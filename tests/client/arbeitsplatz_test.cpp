@@ -571,7 +571,7 @@ TEST_P(Erstlauf, OhneAdresseKommenHinweisUndEinstellungen)
     // again in this run, so the person can end the program.
     ASSERT_TRUE(s.versuche());
     s.a.pruefe_verbindung();
-    pumpe_fuer(20);
+    ASSERT_TRUE(warte_auf_warteschlange());
     const QStringList einmal{ERSTLAUF, QStringLiteral("zeige_einstellungen")};
     EXPECT_EQ(s.ui.aufrufe, einmal + fall.danach);
     EXPECT_EQ(s.ui.server_farben, (QList<int32_t>{FARBE_ROT, FARBE_ROT, FARBE_ROT}));
@@ -823,7 +823,9 @@ TEST_P(Abweisung, AbgewieseneWiederholungBringtDieAnmeldungZurueck)
     s->ui.aufrufe.clear();
     r.sende_roh(A + nach_cp1252(baue_login_status(login_antwort(fall.ergebnis, 0, 0, 0))) + E);
     ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("eigener_status")) == 1; }));
-    pumpe_fuer(20);  // a box opens from the event loop
+    // The box opens from the event loop; nothing queued comes after it.
+    ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung")) == 1; }));
+    ASSERT_TRUE(warte_auf_warteschlange());
     QStringList gefragt;
     for (const QString& a : s->ui.aufrufe)
         if (!a.startsWith(QStringLiteral("eigener_status")))
@@ -866,7 +868,13 @@ TEST(Verbindung, GeaendertesPasswortWirdWiederholt)
         s->verbinde();
         ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("login_angenommen")) == 1; }));
     }
-    pumpe_fuer(20);
+    // A request of each after its login is answered after every answer to
+    // that login; a box those answers opened has been shown by then.
+    for (const auto& [s, platz] : {std::pair{admin.get(), 0}, std::pair{anna.get(), 4}}) {
+        s->a.sende_info(platz, QStringLiteral("marke"));
+        ASSERT_TRUE(warte_bis([&] { return s->a.brett()[platz].Notiz == QStringLiteral("marke"); }));
+    }
+    ASSERT_TRUE(warte_auf_warteschlange());
     for (Station* s : {admin.get(), anna.get()}) {
         EXPECT_EQ(s->ui.anzahl(QStringLiteral("meldung")), 0);
         EXPECT_EQ(s->ui.anzahl(QStringLiteral("login_zurueck")), 0);
@@ -893,8 +901,8 @@ TEST(Verbindung, WaehrendEinerMeldungGehtEsWeiter)
     auto s = std::make_unique<Station>(r.port(), LOKAL);
     s->verbinde();
     ASSERT_TRUE(r.warte_auf(1));
-    s->ui.modal_ms = 300;
     // While the first box is open the rest arrives, the first message of it in two parts.
+    s->ui.offen_bis = [&] { return s->ui.anzahl(QStringLiteral("zeige_verlauf")) == 2; };
     s->ui.bei_meldung = [&](const QString& text) {
         if (!text.startsWith(QStringLiteral("Login")))
             return;
@@ -920,8 +928,8 @@ TEST(Verbindung, MeldungenEineNachDerAnderen)
     auto s = std::make_unique<Station>(r.port(), LOKAL);
     s->verbinde();
     ASSERT_TRUE(r.warte_auf(1));
-    s->ui.modal_ms = 100;
     // The rest arrives while the first box is open.
+    s->ui.offen_bis = [&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("ende"); };
     s->ui.bei_meldung = [&](const QString&) {
         if (s->ui.anzahl(QStringLiteral("meldung")) > 1)
             return;
@@ -933,7 +941,7 @@ TEST(Verbindung, MeldungenEineNachDerAnderen)
     r.sende_roh(A + "LOGIN_DOPPELT" + E);
     ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("ende"); }));
     ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung zu")) == 3; }));
-    pumpe_fuer(300);
+    ASSERT_TRUE(warte_auf_warteschlange());
     QStringList boxen;
     for (const QString& a : s->ui.aufrufe)
         if (a.startsWith(QStringLiteral("meldung")))
@@ -961,8 +969,8 @@ TEST_P(Meldung, NaechsteNachrichtWirktWaehrendSieOffenIst)
     auto s = std::make_unique<Station>(r.port(), LOKAL);
     s->verbinde();
     ASSERT_TRUE(r.warte_auf(1));
-    s->ui.modal_ms = 300;
     s->ui.bei_meldung = [&](const QString&) { r.sende_roh(A + "NEUE_FARBEN\tneu\t" + E); };
+    s->ui.offen_bis = [&] { return s->gemeinsam.status_liste[0].Name == QStringLiteral("neu"); };
     r.sende_roh(A + fall.nachricht + E);
     ASSERT_TRUE(warte_bis([&] { return s->ui.anzahl(QStringLiteral("meldung zu")) == 1; }));
     EXPECT_EQ(s->ui.aufrufe.mid(s->ui.aufrufe.size() - 3),
@@ -1050,7 +1058,7 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
     }));
     mallory->sende(QStringLiteral("STATUS_NEU\t19\t1\t\tdanach"));
     ASSERT_TRUE(warte_bis([&] { return opfer.brett()[19].Notiz == QStringLiteral("danach"); }));
-    pumpe_fuer(50);  // a box opens from the event loop
+    ASSERT_TRUE(warte_auf_warteschlange());  // a box would open from the event loop
 
     EXPECT_EQ(opfer.benutzer_nr(), 13);
     EXPECT_EQ(opfer.darf_fremdsehen(), 1);

@@ -20,10 +20,10 @@ struct Aufzeichnung : Oberflaeche, Programmsteuerung {
     QString login_text;            // what txt_login holds
     bool server_laeuft = false;    // the local server runs here
 
-    // With modal_ms a message box keeps the event loop running that long, as a
-    // modal box does, and its closing is recorded as "meldung zu". The hook runs
-    // as the box opens.
-    int modal_ms = 0;
+    // With offen_bis a message box keeps the event loop running, as a modal box
+    // does, until it holds and what was queued meanwhile has run; its closing is
+    // recorded as "meldung zu". The hook runs as the box opens.
+    std::function<bool()> offen_bis;
     std::function<void(const QString&)> bei_meldung;
     std::function<void()> bei_einstellungen;  // the settings window, before it closes
 
@@ -41,8 +41,9 @@ struct Aufzeichnung : Oberflaeche, Programmsteuerung {
         aufrufe.append(QStringLiteral("meldung ") + text);
         if (bei_meldung)
             bei_meldung(text);
-        if (modal_ms > 0) {
-            pumpe_fuer(modal_ms);
+        if (offen_bis) {
+            EXPECT_TRUE(warte_bis(offen_bis));
+            EXPECT_TRUE(warte_auf_warteschlange());
             aufrufe.append(QStringLiteral("meldung zu"));
         }
     }

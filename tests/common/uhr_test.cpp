@@ -30,7 +30,10 @@ struct Gestellt : testing::Test {
     Gestellt()
     {
         uhr.jetzt = [this] { return wand; };
-        uhr.monoton = [this] { return ms; };
+        uhr.monoton = [this] {
+            ++abfragen;
+            return ms;
+        };
     }
     void vergehen(int d)
     {
@@ -46,6 +49,7 @@ struct Gestellt : testing::Test {
     }
     QDateTime wand{QDate(2026, 12, 15), QTime(23, 59, 55)};
     qint64 ms = 5000;
+    int abfragen = 0;  // how often the monotonic clock was read
     Uhr uhr;
 };
 
@@ -55,7 +59,9 @@ TEST_F(Gestellt, WeckerFolgtDerUhrUndLaesstSichVerwerfen)
     int laeufe = 0;
     w.stelle(10000, [&] { ++laeufe; });
     vergehen(9999);
-    pumpe_fuer(20);
+    // The timer, a millisecond away now, fires and finds the step not yet due.
+    const int vorher = abfragen;
+    ASSERT_TRUE(warte_bis([&] { return abfragen > vorher; }));
     EXPECT_EQ(laeufe, 0);
     vergehen(1);  // past midnight on the wall clock
     EXPECT_EQ(laeufe, 1);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -345,6 +346,43 @@ TEST_F(Einstellungen, NavigationZeigtDieSeiten)
     kind<QPushButton>(*f, "SonicClick2", 4)->click();
     EXPECT_FALSE(f->isVisible());
 }
+
+// Enter in a field presses no button: a page saves only with its own "Speichern".
+struct Enterfall {
+    const char* name;
+    int seite;
+    const char* feld;
+    int n;  // the field's number in its row; -1 for a single field
+};
+void PrintTo(const Enterfall& f, std::ostream* os) { *os << f.name; }
+class Enter : public Einstellungen, public testing::WithParamInterface<Enterfall> {};
+
+TEST_P(Enter, DrueckenKeinenKnopf)
+{
+    const auto& fall = GetParam();
+    login_vom_server(p.a, 0, 1);
+    auto f = neues_fenster();
+    f->show();
+    kind<QPushButton>(*f, "SonicClick2", fall.seite)->click();
+    QStringList geklickt;
+    for (QPushButton* k : f->findChildren<QPushButton*>())
+        QObject::connect(k, &QPushButton::clicked, f.get(), [&geklickt, k] { geklickt << k->objectName(); });
+    QLineEdit* feld = fall.n < 0 ? kind<QLineEdit>(*f, fall.feld) : kind<QLineEdit>(*f, fall.feld, fall.n);
+    feld->setFocus();
+    for (const Qt::Key taste : {Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier);
+        QApplication::sendEvent(feld, &druck);
+    }
+    EXPECT_EQ(geklickt, QStringList{});
+    EXPECT_TRUE(f->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seiten, Enter, testing::Values(
+    Enterfall{"adresse", 0, "txt_server", -1},
+    Enterfall{"statusname", 1, "status_text", 4},
+    Enterfall{"msn", 2, "txt_msn", 0},
+    Enterfall{"passwort", 3, "txt_pw_neu", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // At a real server

@@ -16,6 +16,10 @@
 
 namespace {
 
+// 0 the ID, then Nachname, Vorname, Login, Anzeigename, Telefon, Funktion.
+QLineEdit* feld(const Form4& f, int k) { return kind<QLineEdit>(f, "txt_Mitarbeiter", k); }
+QPushButton* speichern(const Form4& f) { return kind<QPushButton>(f, "cmd_save_mitarbeiter"); }
+
 struct Editor : testing::Test {
     Meldungen boxen;
     Station p;
@@ -43,19 +47,19 @@ TEST_F(Editor, ZeigtDenGewaehltenPlatzUndSchicktDieFelderInIhrerReihenfolge)
         m = {"Meier", "Hans", "hmeier", "H. Meier", "Technik", 3, "Notiz", "Zeit", "0171", 0, 1, 2};
     });
     auto f = neuer_editor();
-    EXPECT_EQ(f->txt_Mitarbeiter[0]->text(), "41");
-    EXPECT_TRUE(f->txt_Mitarbeiter[0]->isReadOnly());
-    EXPECT_EQ(f->txt_Mitarbeiter[1]->text(), "Meier");
-    EXPECT_EQ(f->txt_Mitarbeiter[5]->text(), "0171");
-    EXPECT_EQ(f->txt_Mitarbeiter[6]->text(), "Technik");
-    EXPECT_TRUE(f->check_darf[0]->isChecked());
-    EXPECT_FALSE(f->check_darf[1]->isChecked());  // 2 is not 1
-    EXPECT_FALSE(f->check_ist_label->isChecked());
-    EXPECT_EQ(f->focusWidget(), f->txt_Mitarbeiter[1]);
+    EXPECT_EQ(feld(*f, 0)->text(), "41");
+    EXPECT_TRUE(feld(*f, 0)->isReadOnly());
+    EXPECT_EQ(feld(*f, 1)->text(), "Meier");
+    EXPECT_EQ(feld(*f, 5)->text(), "0171");
+    EXPECT_EQ(feld(*f, 6)->text(), "Technik");
+    EXPECT_TRUE(kind<QCheckBox>(*f, "check_darf", 0)->isChecked());
+    EXPECT_FALSE(kind<QCheckBox>(*f, "check_darf", 1)->isChecked());  // 2 is not 1
+    EXPECT_FALSE(kind<QCheckBox>(*f, "check_ist_label")->isChecked());
+    EXPECT_EQ(f->focusWidget(), feld(*f, 1));
 
-    f->txt_Mitarbeiter[0]->setText("7");  // the index sent is the selection, not this text
-    f->check_ist_label->setChecked(true);
-    f->cmd_save_mitarbeiter->click();
+    feld(*f, 0)->setText("7");  // the index sent is the selection, not this text
+    kind<QCheckBox>(*f, "check_ist_label")->setChecked(true);
+    speichern(*f)->click();
     EXPECT_EQ(roh.erwarte(QStringLiteral("MITARBEITER_\u00C4NDERN")),
               "MITARBEITER_\u00C4NDERN\t41\tMeier\tHans\thmeier\tH. Meier\t0171\tTechnik\t1\t0\t1");
     EXPECT_FALSE(f->isVisible());
@@ -69,17 +73,17 @@ TEST_F(Editor, LaengenUndReihenfolgeDerFelder)
     const int laengen[] = {50, 50, 20, 40, 20, 50};
     QStringList erwartet{"0"};
     for (int k = 0; k < 6; ++k) {
-        f->txt_Mitarbeiter[k + 1]->insert(QString(laengen[k] + 5, QChar(u'a' + k)));
+        feld(*f, k + 1)->insert(QString(laengen[k] + 5, QChar(u'a' + k)));
         erwartet << QString(laengen[k], QChar(u'a' + k));
     }
     // Sent order: Nachname, Vorname, Login, Anzeige, Telefon, Funktion.
-    f->cmd_save_mitarbeiter->click();
+    speichern(*f)->click();
     const QStringList felder_ = felder(roh.erwarte(QStringLiteral("MITARBEITER_\u00C4NDERN")));
     EXPECT_EQ(felder_.mid(1, 7), erwartet);
 
     // Tab order: the six fields, the rights, the buttons, then ID and heading box.
     auto g = neuer_editor();
-    QWidget* w = g->txt_Mitarbeiter[1];
+    QWidget* w = feld(*g, 1);
     QList<QWidget*> folge;
     for (int k = 0; k < 12; ++k) {
         folge << w;
@@ -87,10 +91,10 @@ TEST_F(Editor, LaengenUndReihenfolgeDerFelder)
         while (w->focusPolicy() == Qt::NoFocus)
             w = w->nextInFocusChain();
     }
-    EXPECT_EQ(folge, (QList<QWidget*>{g->txt_Mitarbeiter[1], g->txt_Mitarbeiter[2], g->txt_Mitarbeiter[3],
-                                      g->txt_Mitarbeiter[4], g->txt_Mitarbeiter[5], g->txt_Mitarbeiter[6],
-                                      g->check_darf[0], g->check_darf[1], g->cmd_save_mitarbeiter, g->cmd_abbruch,
-                                      g->txt_Mitarbeiter[0], g->check_ist_label}));
+    EXPECT_EQ(folge, (QList<QWidget*>{feld(*g, 1), feld(*g, 2), feld(*g, 3), feld(*g, 4), feld(*g, 5), feld(*g, 6),
+                                      kind<QCheckBox>(*g, "check_darf", 0), kind<QCheckBox>(*g, "check_darf", 1),
+                                      speichern(*g), kind<QPushButton>(*g, "cmd_abbruch"), feld(*g, 0),
+                                      kind<QCheckBox>(*g, "check_ist_label")}));
 }
 
 // Stored texts longer than the fields, as another workstation or an older
@@ -140,28 +144,28 @@ TEST_P(LangeTexte, BearbeitetNieKuerzerAlsGetipptNurNichtLaenger)
     ASSERT_GT(text.size(), max);
 
     auto f = neuer_editor();
-    EXPECT_EQ(f->txt_Mitarbeiter[k]->text(), text);  // shown whole
-    f->cmd_save_mitarbeiter->click();
+    EXPECT_EQ(feld(*f, k)->text(), text);  // shown whole
+    speichern(*f)->click();
     EXPECT_EQ(gesendet(), gespeichert);
 
     // Shortened by one: the rest goes whole. Typed into at its length: nothing
     // is added. The other fields go as stored.
     auto g = neuer_editor();
-    g->txt_Mitarbeiter[k]->setFocus();
-    druecke(g->txt_Mitarbeiter[k], Qt::Key_End);
-    druecke(g->txt_Mitarbeiter[k], Qt::Key_Backspace);
-    druecke(g->txt_Mitarbeiter[k], Qt::Key_X, QStringLiteral("x"));
-    g->cmd_save_mitarbeiter->click();
+    feld(*g, k)->setFocus();
+    druecke(feld(*g, k), Qt::Key_End);
+    druecke(feld(*g, k), Qt::Key_Backspace);
+    druecke(feld(*g, k), Qt::Key_X, QStringLiteral("x"));
+    speichern(*g)->click();
     QStringList erwartet = gespeichert;
     erwartet[k - 1] = text.chopped(1);
     EXPECT_EQ(gesendet(), erwartet);
 
     // Pasted behind a TAB: the TAB is dropped first, the field keeps its full length.
     auto h = neuer_editor();
-    h->txt_Mitarbeiter[k]->selectAll();
+    feld(*h, k)->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("\t") + QString(max + 5, u'Z'));
-    h->txt_Mitarbeiter[k]->paste();
-    h->cmd_save_mitarbeiter->click();
+    feld(*h, k)->paste();
+    speichern(*h)->click();
     erwartet[k - 1] = QString(max, u'Z');
     EXPECT_EQ(gesendet(), erwartet);
 }
@@ -178,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Felder, LangeTexte, testing::Values(
 TEST_F(Editor, AbbruchSchicktNichts)
 {
     auto f = neuer_editor();
-    f->txt_Mitarbeiter[1]->setText("Neu");
-    f->cmd_abbruch->click();
+    feld(*f, 1)->setText("Neu");
+    kind<QPushButton>(*f, "cmd_abbruch")->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(p.a.brett()[0].Nachname.isEmpty());
     EXPECT_EQ(gesendet(p.a, roh).filter(QStringLiteral("MITARBEITER_")), QStringList{});
@@ -197,10 +201,10 @@ TEST(EditorAmServer, GeaenderterPlatzErscheintAufDemAnderenBrett)
     int32_t auswahl = 12;
     Form4 f(hier.a, auswahl);
     f.Form_Load();
-    f.txt_Mitarbeiter[1]->setText("Schulz");
-    f.txt_Mitarbeiter[4]->setText("Schulz");
+    feld(f, 1)->setText("Schulz");
+    feld(f, 4)->setText("Schulz");
     // A marker typed into the login would have cut the request: it is dropped.
-    f.txt_Mitarbeiter[3]->insert(QStringLiteral("schulz\x05"));
+    feld(f, 3)->insert(QStringLiteral("schulz\x05"));
     f.cmd_save_mitarbeiter_Click();
     ASSERT_TRUE(warte_bis([&] { return dort.a.brett()[12].Anzeige == QStringLiteral("Schulz"); }));
     EXPECT_EQ(dort.a.brett()[12].Login, "schulz");

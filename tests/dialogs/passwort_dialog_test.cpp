@@ -38,11 +38,11 @@ TEST_P(Passwort, PrueftAltesUndNeuesMitGrossUndKlein)
     login_vom_server(p.a, 0, 0, 7);
     Form5 f(p.a, boxen.dienst);
     f.show();
-    EXPECT_EQ(f.txt_pw_alt->echoMode(), QLineEdit::Password);
-    f.txt_pw_alt->setText(fall.alt);
-    f.txt_pw_neu[0]->setText(fall.neu0);
-    f.txt_pw_neu[1]->setText(fall.neu1);
-    f.cmd_save_mitarbeiter->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "txt_pw_alt")->echoMode(), QLineEdit::Password);
+    kind<QLineEdit>(f, "txt_pw_alt")->setText(fall.alt);
+    kind<QLineEdit>(f, "txt_pw_neu", 0)->setText(fall.neu0);
+    kind<QLineEdit>(f, "txt_pw_neu", 1)->setText(fall.neu1);
+    kind<QPushButton>(f, "cmd_save_mitarbeiter")->click();
     EXPECT_EQ(boxen.texte(), fall.meldungen);
     EXPECT_EQ(f.isVisible(), fall.gesendet.isEmpty());
     const QStringList pw = gesendet(p.a, roh).filter(QRegularExpression(QStringLiteral("^PW_NEU")));
@@ -66,7 +66,8 @@ TEST(PasswortFelder, AbgestreiftVolleLaengeUndSterne)
     Meldungen boxen;
     Station p;
     Form5 f(p.a, boxen.dienst);
-    const std::pair<QLineEdit*, int> felder_[] = {{f.txt_pw_alt, 300}, {f.txt_pw_neu[0], 20}, {f.txt_pw_neu[1], 20}};
+    const std::pair<QLineEdit*, int> felder_[] = {
+        {kind<QLineEdit>(f, "txt_pw_alt"), 300}, {kind<QLineEdit>(f, "txt_pw_neu", 0), 20}, {kind<QLineEdit>(f, "txt_pw_neu", 1), 20}};
     for (const auto& [feld, max] : felder_) {
         QApplication::clipboard()->setText(QStringLiteral("\t\x02") + QString(max, u'p') + QStringLiteral("qq"));
         feld->paste();
@@ -105,9 +106,9 @@ struct PasswortAmServer : testing::Test {
 TEST_F(PasswortAmServer, NeuesPasswortGiltBeimNaechstenAnmelden)
 {
     Form5 f(p->a, boxen.dienst);
-    f.txt_pw_alt->setText("alt");
-    f.txt_pw_neu[0]->setText("neu");
-    f.txt_pw_neu[1]->setText("neu");
+    kind<QLineEdit>(f, "txt_pw_alt")->setText("alt");
+    kind<QLineEdit>(f, "txt_pw_neu", 0)->setText("neu");
+    kind<QLineEdit>(f, "txt_pw_neu", 1)->setText("neu");
     f.cmd_save_mitarbeiter_Click();
     ASSERT_TRUE(warte_bis([&] { return p->a.passwort() == QStringLiteral("neu"); }));
 
@@ -121,10 +122,10 @@ TEST_F(PasswortAmServer, EingefuegtesPasswortGiltGanz)
 {
     const QString neu = QStringLiteral("abcdefghij0123456789");
     Form5 f(p->a, boxen.dienst);
-    f.txt_pw_alt->setText("alt");
+    kind<QLineEdit>(f, "txt_pw_alt")->setText("alt");
     QApplication::clipboard()->setText(QStringLiteral("\t") + neu);
-    f.txt_pw_neu[0]->paste();
-    f.txt_pw_neu[1]->paste();
+    kind<QLineEdit>(f, "txt_pw_neu", 0)->paste();
+    kind<QLineEdit>(f, "txt_pw_neu", 1)->paste();
     f.cmd_save_mitarbeiter_Click();
     ASSERT_TRUE(warte_bis([&] { return p->a.passwort() == neu; }));
     EXPECT_TRUE(login_mit(neu).startsWith("LOGIN_STATUS\t0\t"));

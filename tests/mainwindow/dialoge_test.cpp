@@ -160,7 +160,7 @@ TEST_P(ObjektDaten, NurMitDemRechtUndDanachNeuGezeichnet)
     int32_t editiert = -1;
     if (GetParam().offen)
         bei_naechstem_fenster([&](QDialog* d) {
-            editiert = qobject_cast<Form4*>(d)->txt_Mitarbeiter[0]->text().toInt();
+            editiert = kind<QLineEdit>(*qobject_cast<Form4*>(d), "txt_Mitarbeiter", 0)->text().toInt();
             // A board that breaks off at place 4's status: places 0 to 3 are
             // taken into the copy, and nothing is drawn for it.
             std::vector<MitarbeiterDaten> brett(f.client().brett().begin(), f.client().brett().begin() + 5);

@@ -145,13 +145,13 @@ TEST_P(Schmal, NurOhneRechtAufsBrett)
     kind<QPushButton>(*f, "cmd_anmelden")->click();
     if (!fall.antwort.isEmpty())
         f.client().verarbeite_antwort(fall.antwort);
-    pumpe_fuer(20);
+    ASSERT_TRUE(warte_auf_warteschlange());
     const int vorher = pixel_zu_twips(fall.breite_vorher + f->frameGeometry().width() - f->width());
     EXPECT_EQ(aussenbreite_twips(*f), fall.schmal_sofort ? 4515 : vorher);
 
     // Dragged wider: the next pass narrows it again; the height stays free.
     f->resize(900, 600);
-    pumpe_fuer(20);
+    ASSERT_TRUE(warte_auf_warteschlange());
     EXPECT_EQ(f->height(), 600);
     if (fall.schmal_danach) {
         EXPECT_EQ(aussenbreite_twips(*f), 4515);
@@ -184,12 +184,12 @@ TEST_F(FensterTest, AnmeldungKommtZurueckInVollerBreite)
     kind<QLineEdit>(*f, "txt_Passwort")->setText(QStringLiteral("alt"));
     kind<QPushButton>(*f, "cmd_anmelden")->click();
     f.client().verarbeite_antwort(NUTZER_SCHMAL);
-    pumpe_fuer(20);
+    ASSERT_TRUE(warte_auf_warteschlange());
     ASSERT_EQ(aussenbreite_twips(*f), 4515);
 
     f.client().verarbeite_antwort(QStringLiteral("LOGIN_STATUS\t2\t0\t0\t\t\t0\t0\t"));
     f->login_zurueck();
-    pumpe_fuer(20);
+    ASSERT_TRUE(warte_auf_warteschlange());
     EXPECT_EQ(f->width(), twips_zu_pixel(15825));
     EXPECT_FALSE(kind<QFrame>(*f, "frame_anmeldung")->isHidden());
     EXPECT_FALSE(kind<QPushButton>(*f, "cmd_anmelden")->isHidden());
@@ -208,7 +208,7 @@ TEST_F(Fenster, MaximiertWirdNichtVerschmaelert)
     const int breite = f->width();
     kind<QLineEdit>(*f, "txt_login")->setText("meier");
     f.client().verarbeite_antwort(NUTZER_SCHMAL);
-    pumpe_fuer(20);
+    ASSERT_TRUE(warte_auf_warteschlange());
     EXPECT_TRUE(f->isMaximized());
     EXPECT_EQ(f->width(), breite);
     EXPECT_TRUE(kind<GFXFrameX>(*f, "Frame1")->isVisible());

@@ -102,12 +102,23 @@ TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
     EXPECT_TRUE(meldungen.liste[0].text.startsWith("Auf einem PC muss dieses Programm als Server eingestellt werden."));
 
     f->Form_QueryUnload();
-    // Even with the end flag cleared and a run due, no tick comes any more.
+    // Even with the end flag cleared, a server to connect to and a run due, no
+    // tick comes any more: a tick would start a connect.
     f.gemeinsam().g_ende = 0;
-    const QDateTime faellig = QDateTime::currentDateTime().addSecs(2);
-    f.client().zeitgeber().jetzt = [faellig] { return faellig; };
+    RohServer roh;
+    f.gemeinsam().g_port = roh.port();
+    f.client().optionen().setze_server_ip(QStringLiteral("127.0.0.1"));
+    const qint64 faellig = f.client().zeitgeber().monoton() + 2000;
+    f.client().zeitgeber().monoton = [faellig] { return faellig; };
     meldungen.liste.clear();
-    pumpe_fuer(50);
+    // The timer sleeps a second at the most: a timer set now for longer fires
+    // after any tick still to come.
+    QTimer danach;
+    danach.setSingleShot(true);
+    danach.setTimerType(Qt::PreciseTimer);
+    danach.start(1100);
+    ASSERT_TRUE(warte_bis([&] { return !danach.isActive(); }));
+    EXPECT_EQ(f.client().winsock().state(), QAbstractSocket::UnconnectedState);
     EXPECT_TRUE(meldungen.liste.empty());
     f.gemeinsam().g_ende = 1;
 }
@@ -336,7 +347,7 @@ TEST_F(MitRueckruf, ProgrammendeWaehrendDerWartezeitWaehltNicht)
     ASSERT_TRUE(warte_bis([&] { return f.gemeinsam().g_ende == 1; }));
     EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
     vergehen(20);
-    pumpe_fuer(20);
+    ASSERT_TRUE(warte_auf_warteschlange());
     EXPECT_TRUE(arten().isEmpty()) << arten().join(u' ').toStdString();
 }
 
@@ -352,7 +363,7 @@ TEST_F(MitRueckruf, ProgrammendeWaehrendDesVerbindensFragtCapiNichtMehr)
     f.client().pruefe_verbindung();
     f.client().timer_tick();
     vergehen(20);
-    pumpe_fuer(50);
+    ASSERT_TRUE(warte_auf_warteschlange());
     EXPECT_EQ(vst->freigegeben, (QList<uint32_t>{7}));
     EXPECT_EQ(vst->nach_freigabe, 0);
 }
@@ -493,7 +504,8 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
                              + g_msg_ende;
     for (int i = 0; i < 40 && f.programm().server(); ++i) {
         admin.sende_roh(daten.repeated(300));
-        pumpe_fuer(5);
+        // On once the server has taken it, or is gone.
+        warte_bis([&] { return admin.socket->bytesToWrite() == 0 || !f.programm().server(); });
     }
     EXPECT_TRUE(warte_bis([&] { return f.gemeinsam().g_ende == 1; }));
     EXPECT_EQ(f.programm().server(), nullptr);
