@@ -69,7 +69,7 @@ TEST_P(Login, AntwortBrettUndAnmeldungDerVerbindung)
     } else {
         EXPECT_EQ(a.size(), 1);
     }
-    const SitzungsDaten& s = u.server->sitzung(1);
+    const SitzungsDaten& s = u.server->blick().sitzung(1);
     EXPECT_EQ(s.login_nr, fall.login_nr);
     EXPECT_EQ(s.darf_fremdsehen, fall.fremdsehen);
     EXPECT_EQ(s.darf_einstellen, fall.einstellen);
@@ -107,13 +107,13 @@ TEST(Login, AbgewiesenerLoginLaesstDieAnmeldungStehen)
     auto g = u.anmelden(QStringLiteral("anna"), QStringLiteral("Geheim"));
     g->sende(QStringLiteral("LOGIN\tbernd\tfalsch\t0"));
     EXPECT_TRUE(g->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t2\t")));
-    EXPECT_EQ(u.server->sitzung(1).login_nr, 4);
-    EXPECT_EQ(u.server->sitzung(1).darf_fremdsehen, 1);
+    EXPECT_EQ(u.server->blick().sitzung(1).login_nr, 4);
+    EXPECT_EQ(u.server->blick().sitzung(1).darf_fremdsehen, 1);
     // A later accepted login replaces it.
     g->sende(QStringLiteral("LOGIN\tbernd\tpw\t0"));
     EXPECT_TRUE(g->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t")));
-    EXPECT_EQ(u.server->sitzung(1).login_nr, 8);
-    EXPECT_EQ(u.server->sitzung(1).darf_fremdsehen, 0);
+    EXPECT_EQ(u.server->blick().sitzung(1).login_nr, 8);
+    EXPECT_EQ(u.server->blick().sitzung(1).darf_fremdsehen, 0);
 }
 
 TEST(Passwort, EigenesPasswortGiltBeimNaechstenLogin)
@@ -143,8 +143,8 @@ TEST(Passwort, AdminPasswortAendertJederDerDasAlteKennt)
     g->sende(QStringLiteral("NEUES_PASSWORT\taDMIN\tNeu"));    // case does not count here
     warte_auf_marke(*g, {g.get()});
     EXPECT_EQ(antworten(*g), QStringList{QStringLiteral("ADMIN_PW_NEU\tNeu")});
-    EXPECT_EQ(u.server->admin_passwort(), QStringLiteral("Neu"));
-    EXPECT_EQ(u.server->sitzung(1).login_nr, -1);
+    EXPECT_EQ(u.server->blick().admin_passwort(), QStringLiteral("Neu"));
+    EXPECT_EQ(u.server->blick().sitzung(1).login_nr, -1);
 
     // The login compares exactly, also after a restart.
     for (int runde = 0; runde < 2; ++runde) {

@@ -70,7 +70,7 @@ TEST_P(Beschaedigt, KeineAdminAnmeldungUndDieDateiBleibtWieSieIst)
         ASSERT_EQ(meldungen.size(), 1);
         EXPECT_TRUE(meldungen[0].contains(QStringLiteral("Sicherungskopie"))) << meldungen[0].toStdString();
 
-        Gegenstelle g(server.port());
+        Gegenstelle g(server.blick().port());
         ASSERT_FALSE(g.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
         for (const QString& pw : {QString(), QStringLiteral("geheim")}) {
             g.sende(nachricht(QStringLiteral("LOGIN"), {QString(), pw, QStringLiteral("1")}));
@@ -151,7 +151,7 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     EXPECT_TRUE(meldungen[0].contains(QStringLiteral(" war ") + GetParam().befund + QStringLiteral(" und wurde neu angelegt")))
         << meldungen[0].toStdString();
 
-    Gegenstelle g(server.port());
+    Gegenstelle g(server.blick().port());
     g.sende(QStringLiteral("LOGIN\t\t\t1"));
     EXPECT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
     Datenbank zweite(QStringLiteral("angelegt_") + QString::fromUtf8(GetParam().name));

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Anfragen, Gesperrt, testing::Values(
               [](BrettUmgebung& u) { u.anmelden(QStringLiteral("chef"), QStringLiteral("c")); }},
     Sperrfall{"admin_passwort", "tab_pw", "", QStringLiteral("NEUES_PASSWORT\tAdmin\tneu"), {},
               [](BrettUmgebung& u) {
-                  EXPECT_EQ(u.server->admin_passwort(), QStringLiteral("Admin"));
+                  EXPECT_EQ(u.server->blick().admin_passwort(), QStringLiteral("Admin"));
                   u.als_admin();
               }},
     Sperrfall{"tauschen", "tab_Mitarbeiter", "", QStringLiteral("TAUSCHEN\t12\t40"), {},
@@ -202,7 +202,7 @@ TEST(Absturz, NachSigkillStehenStatusUndVerlaufszeile)
     lokal_in(gemeinsam, ordner.path());
     Form3 server(gemeinsam);
     ASSERT_TRUE(server.starte());
-    Gegenstelle g(server.port());
+    Gegenstelle g(server.blick().port());
     ASSERT_FALSE(g.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
     g.sende(QStringLiteral("LOGIN\t\t\t1"));
     const QStringList platz = platz_in(g.erwarte(QStringLiteral("ALLE_MITARBEITER")), 3);

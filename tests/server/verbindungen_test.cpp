@@ -120,18 +120,17 @@ struct Rechtefall {
 
 class Rechte : public testing::TestWithParam<Rechtefall> {
 protected:
-    ServerUmgebung umgebung;
     Aufzeichner aufzeichner;
+    Serverteile teile{{}, &aufzeichner};
 };
 
 // Sends the request on a connection with that login; it must reach its handler exactly when zugelassen.
-void pruefe_zulassung(ServerUmgebung& umgebung, Aufzeichner& aufzeichner, const Anmeldung& anmeldung,
+void pruefe_zulassung(Serverteile& teile, Aufzeichner& aufzeichner, const Anmeldung& anmeldung,
                       const QString& anfrage, bool zugelassen, const QString& gelesen)
 {
-    umgebung.server->setze_anfragen(&aufzeichner);
-    Gegenstelle g(umgebung.port());
+    Gegenstelle g(teile.port());
     ASSERT_TRUE(warte_bis([&] { return !aufzeichner.aufrufe.isEmpty(); }));  // sende_msn of the accept
-    umgebung.server->setze_login(1, anmeldung.login_nr, anmeldung.fremdsehen, anmeldung.einstellen);
+    teile.netz.setze_login(1, anmeldung.login_nr, anmeldung.fremdsehen, anmeldung.einstellen);
     aufzeichner.aufrufe.clear();
     g.sende(anfrage);
     // A marker request that always passes shows the first one was handled (or dropped).
@@ -148,7 +147,7 @@ TEST_P(Rechte, NurZugelasseneAnfragenErreichenIhrenHandler)
 {
     const auto& fall = GetParam();
     const QString anfrage = QString::fromUtf8(fall.anfrage);
-    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, anfrage, fall.zugelassen,
+    pruefe_zulassung(teile, aufzeichner, fall.anmeldung, anfrage, fall.zugelassen,
                      fall.gelesen ? QString::fromUtf8(fall.gelesen) : anfrage);
 }
 
@@ -217,14 +216,14 @@ void PrintTo(const Textfall& fall, std::ostream* os) { *os << fall.name; }
 
 class Texte : public testing::TestWithParam<Textfall> {
 protected:
-    ServerUmgebung umgebung;
     Aufzeichner aufzeichner;
+    Serverteile teile{{}, &aufzeichner};
 };
 
 TEST_P(Texte, GefaehrlicheTexteErreichenKeinenHandler)
 {
     const auto& fall = GetParam();
-    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, fall.anfrage, fall.zugelassen, fall.anfrage);
+    pruefe_zulassung(teile, aufzeichner, fall.anmeldung, fall.anfrage, fall.zugelassen, fall.anfrage);
 }
 
 QString mit(char16_t zeichen) { return QStringLiteral("vor") + QChar(zeichen) + QStringLiteral("LOGIN_STATUS"); }
@@ -321,7 +320,7 @@ TEST(Dispatch, VerbindungslisteNurWennGeaendert)
     for (int i = 0; i < 5; ++i) {
         auto kurz = u.verbinde();
         kurz->trenne();
-        ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(3).belegt == 0; }));
+        ASSERT_TRUE(warte_bis([&] { return u.server->blick().sitzung(3).belegt == 0; }));
     }
     benannt->sende(QStringLiteral("HIER_MEIN_NAME\tpc"));  // the same name again
     pumpe_fuer(300);
@@ -346,14 +345,13 @@ TEST(Dispatch, HierMeinNameOhneZusatzSendetAlleClients)
     a->sende(QStringLiteral("HIER_MEIN_NAME\t10.0.0.7"));
     EXPECT_EQ(b->erwarte(QStringLiteral("ALLE_CLIENTS")), QStringLiteral("ALLE_CLIENTS\t10.0.0.7 -  - \r\n"));
     EXPECT_EQ(a->erwarte(QStringLiteral("ALLE_CLIENTS")), QStringLiteral("ALLE_CLIENTS\t10.0.0.7 -  - \r\n"));
-    EXPECT_TRUE(u.server->sitzung(1).zusatz.isEmpty());
+    EXPECT_TRUE(u.server->blick().sitzung(1).zusatz.isEmpty());
 }
 
 TEST(Dispatch, AnfragenEinerVerbindungInReihenfolge)
 {
-    ServerUmgebung u;
     Aufzeichner aufzeichner;
-    u.server->setze_anfragen(&aufzeichner);
+    Serverteile u({}, &aufzeichner);
     Gegenstelle g(u.port());
     ASSERT_TRUE(warte_bis([&] { return !aufzeichner.aufrufe.isEmpty(); }));
     aufzeichner.aufrufe.clear();
@@ -372,13 +370,13 @@ TEST(Verbindungen, FreierEintragWirdWiederBenutzt)
     auto a = u.verbinde();
     auto b = u.verbinde();
     auto c = u.verbinde();
-    ASSERT_EQ(u.server->eintraege(), 3);
+    ASSERT_EQ(u.server->blick().eintraege(), 3);
     b->trenne();
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0; }));
-    EXPECT_EQ(u.server->sitzung(2).login_nr, -1);
+    ASSERT_TRUE(warte_bis([&] { return u.server->blick().sitzung(2).belegt == 0; }));
+    EXPECT_EQ(u.server->blick().sitzung(2).login_nr, -1);
     auto d = u.verbinde();
-    EXPECT_EQ(u.server->eintraege(), 3);
-    EXPECT_EQ(u.server->sitzung(2).belegt, -1);
+    EXPECT_EQ(u.server->blick().eintraege(), 3);
+    EXPECT_EQ(u.server->blick().sitzung(2).belegt, -1);
 }
 
 // Every connection that ended, by its peer or by the server, goes with its
@@ -392,12 +390,12 @@ TEST(Verbindungen, BeendeteVerbindungenBleibenNichtZurueck)
         auto flutet = u.verbinde();
         geht->trenne();
         flutet->sende_roh(g_msg_anfang + QByteArray(MAX_EMPFANGS_PUFFER + 1, 'x'));
-        ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0 && u.server->sitzung(3).belegt == 0; }));
+        ASSERT_TRUE(warte_bis([&] { return u.server->blick().sitzung(2).belegt == 0 && u.server->blick().sitzung(3).belegt == 0; }));
     }
     EXPECT_TRUE(warte_bis([&] {
         return u.server->findChildren<Verbindung*>().size() == 1 && u.server->findChildren<QTcpSocket*>().size() == 1;
     }));
-    EXPECT_EQ(u.server->eintraege(), 3);
+    EXPECT_EQ(u.server->blick().eintraege(), 3);
     EXPECT_TRUE(bleibt->verbunden());
 }
 
@@ -408,7 +406,7 @@ TEST(Verbindungen, ZweihundertUndEineVerbindung)
     std::vector<std::unique_ptr<Gegenstelle>> alle;
     for (int i = 0; i < MAX_VERBINDUNGEN; ++i)
         alle.push_back(std::make_unique<Gegenstelle>(u.port()));
-    ASSERT_TRUE(warte_bis([&] { return u.server->eintraege() == MAX_VERBINDUNGEN; }, 20000));
+    ASSERT_TRUE(warte_bis([&] { return u.server->blick().eintraege() == MAX_VERBINDUNGEN; }, 20000));
     ASSERT_TRUE(warte_bis([&] { return !alle.back()->mit_wort(QStringLiteral("NEUE_MSN")).isEmpty(); }));
     pumpe_fuer(200);
     for (auto& g : alle)
@@ -421,7 +419,7 @@ TEST(Verbindungen, ZweihundertUndEineVerbindung)
     pumpe_fuer(300);
     for (auto& g : alle)
         EXPECT_TRUE(g->empfangen().isEmpty()) << g->empfangen().value(0).left(40).toStdString();
-    EXPECT_EQ(u.server->eintraege(), MAX_VERBINDUNGEN);
+    EXPECT_EQ(u.server->blick().eintraege(), MAX_VERBINDUNGEN);
     // The others are still served.
     alle[199]->vergiss();
     alle[0]->sende(QStringLiteral("HIER_MEIN_NAME\tletzter"));
@@ -456,19 +454,19 @@ TEST(Verbindungen, AnnahmenJeRundeSindBegrenzt)
     ASSERT_TRUE(server.hoere());
     std::vector<std::unique_ptr<Gegenstelle>> wartend;
     for (int i = 0; i < 24; ++i)
-        wartend.push_back(std::make_unique<Gegenstelle>(server.port()));
-    ASSERT_EQ(server.eintraege(), 0);
+        wartend.push_back(std::make_unique<Gegenstelle>(server.blick().port()));
+    ASSERT_EQ(server.blick().eintraege(), 0);
     // A zero timer runs once in every round of the event loop.
     QTimer runde;
     runde.setInterval(0);
     int16_t vorher = 0, hoechstens = 0;
     QObject::connect(&runde, &QTimer::timeout, [&] {
-        hoechstens = std::max<int16_t>(hoechstens, server.eintraege() - vorher);
-        vorher = server.eintraege();
+        hoechstens = std::max<int16_t>(hoechstens, server.blick().eintraege() - vorher);
+        vorher = server.blick().eintraege();
     });
     runde.start();
     server.lade();
-    EXPECT_TRUE(warte_bis([&] { return server.eintraege() == 24; }, 10000));
+    EXPECT_TRUE(warte_bis([&] { return server.blick().eintraege() == 24; }, 10000));
     EXPECT_GT(hoechstens, 0);
     EXPECT_LE(hoechstens, MAX_ANNAHMEN_JE_RUNDE);
 }
@@ -483,16 +481,16 @@ TEST(Verbindungen, VorDemLadenWartetJederInDerWarteschlange)
     Form3 server(g);
     ASSERT_TRUE(server.hoere());
     EXPECT_TRUE(server.laeuft());
-    Gegenstelle peer(server.port());
+    Gegenstelle peer(server.blick().port());
     ASSERT_TRUE(peer.verbunden());
     pumpe_fuer(50);
     EXPECT_TRUE(peer.empfangen().isEmpty());
-    EXPECT_EQ(server.eintraege(), 0);
+    EXPECT_EQ(server.blick().eintraege(), 0);
 
     server.lade();
     EXPECT_TRUE(QFile::exists(ordner.filePath(QStringLiteral("Mitarbeiter.db"))));
     EXPECT_FALSE(peer.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
-    EXPECT_EQ(server.eintraege(), 1);
+    EXPECT_EQ(server.blick().eintraege(), 1);
 }
 
 // A server stopped before its load never opens the file.
@@ -527,19 +525,18 @@ TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
                   1);
         ASSERT_EQ(vorher.db_ausfuehren(QStringLiteral("DELETE FROM tab_Status")), 1);
     }
-    Form3 server(g);
-    server.setze_grenzen({.max_stillstand_ms = 300});
+    Form3 server(g, nullptr, {.sendegrenzen = {.max_stillstand_ms = 300}});
     bool geschlossen = false, gezeigt = false;
     server.setze_meldung([&](const QString&) {
         gezeigt = true;
         // The board to a workstation that reads nothing, while the box is open.
         QTcpSocket stumm;
         stumm.setReadBufferSize(1);
-        stumm.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        stumm.connectToHost(QStringLiteral("127.0.0.1"), server.blick().port());
         ASSERT_TRUE(warte_bis([&] { return stumm.state() == QAbstractSocket::ConnectedState; }));
-        ASSERT_TRUE(warte_bis([&] { return server.sitzung(1).belegt == -1; }));
+        ASSERT_TRUE(warte_bis([&] { return server.blick().sitzung(1).belegt == -1; }));
         stumm.write(A + "LOGIN\tgross\tpw\t0" + E);
-        geschlossen = warte_bis([&] { return server.sitzung(1).belegt == 0; }, 10000);
+        geschlossen = warte_bis([&] { return server.blick().sitzung(1).belegt == 0; }, 10000);
     });
     ASSERT_TRUE(server.starte());
     ASSERT_TRUE(warte_bis([&] { return gezeigt; }));
@@ -566,8 +563,7 @@ TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
 // Complete requests never count towards the bound, however many come back to back.
 TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
 {
-    ServerUmgebung u;
-    u.server->setze_bremsgrenzen({.abstand_ms = 0});  // only the framing counts here, not the guessing
+    ServerUmgebung u({.bremsgrenzen = {.abstand_ms = 0}});  // only the framing counts here, not the guessing
     auto viele = u.verbinde();
     QByteArray alle;
     const QByteArray eine = A + "NEUES_PASSWORT\tfalsch\tneu" + E;
@@ -595,16 +591,16 @@ class Empfaenger : public testing::TestWithParam<Empfaengerfall> {};
 TEST_P(Empfaenger, ServerSendMessageErreichtGenauDie)
 {
     const auto& fall = GetParam();
-    ServerUmgebung u;
+    Serverteile u;
     std::vector<std::unique_ptr<Gegenstelle>> g;
     for (int i = 0; i < 5; ++i)
         g.push_back(u.verbinde());
     g[3]->trenne();  // entry 4 is free
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(4).belegt == 0; }));
+    ASSERT_TRUE(warte_bis([&] { return u.netz.sitzung(4).belegt == 0; }));
     for (auto& x : g)
         x->vergiss();
-    u.server->Server_SendMessage(QStringLiteral("PROBE"), fall.index, fall.absender);
-    u.server->Server_SendMessage(QStringLiteral("ENDE"), -1, -1);
+    u.netz.Server_SendMessage(QStringLiteral("PROBE"), fall.index, fall.absender);
+    u.netz.Server_SendMessage(QStringLiteral("ENDE"), -1, -1);
     for (int i = 0; i < 5; ++i) {
         if (i == 3)
             continue;
@@ -623,29 +619,29 @@ INSTANTIATE_TEST_SUITE_P(Muster, Empfaenger, testing::Values(
 
 TEST(Senden, VerbindungEndetMittenInLangerNachricht)
 {
-    ServerUmgebung u;
+    Serverteile u;
     auto langsam = u.verbinde();
     auto andere = u.verbinde();
     // The slow peer stops reading, so the long message stalls in its socket buffers.
     langsam->socket->setReadBufferSize(1);
     QObject::disconnect(langsam->socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
-    u.server->Server_SendMessage(QString(20'000'000, QChar('x')), 1, -1);
+    u.netz.Server_SendMessage(QString(20'000'000, QChar('x')), 1, -1);
     langsam->trenne();
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(1).belegt == 0; }));
+    ASSERT_TRUE(warte_bis([&] { return u.netz.sitzung(1).belegt == 0; }));
     andere->vergiss();
-    u.server->Server_SendMessage(QStringLiteral("NOCH_DA"), -1, -1);
+    u.netz.Server_SendMessage(QStringLiteral("NOCH_DA"), -1, -1);
     EXPECT_FALSE(andere->erwarte(QStringLiteral("NOCH_DA")).isEmpty());
 }
 
 TEST(Senden, NachrichtenMischenSichNicht)
 {
-    ServerUmgebung u;
+    Serverteile u;
     auto g = u.verbinde();
     g->vergiss();
     // Larger than the socket buffers: the short one is queued while the long one is going out.
     const QString lang = QStringLiteral("LANG\t") + QString(8'000'000, QChar('a'));
-    u.server->Server_SendMessage(lang, 1, -1);
-    u.server->Server_SendMessage(QStringLiteral("KURZ"), 1, -1);
+    u.netz.Server_SendMessage(lang, 1, -1);
+    u.netz.Server_SendMessage(QStringLiteral("KURZ"), 1, -1);
     ASSERT_FALSE(g->erwarte(QStringLiteral("KURZ"), 20000).isEmpty());
     const QStringList alle = g->empfangen();
     ASSERT_EQ(alle.size(), 2);
