@@ -73,13 +73,11 @@ TEST_P(Beschaedigt, KeineAdminAnmeldungUndDieDateiBleibtWieSieIst)
         Gegenstelle g(server.blick().port());
         ASSERT_FALSE(g.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
         for (const QString& pw : {QString(), QStringLiteral("geheim")}) {
-            g.sende(nachricht(QStringLiteral("LOGIN"), {QString(), pw, QStringLiteral("1")}));
-            EXPECT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t3\t")));
+            EXPECT_TRUE(melde_admin_an(g, pw).startsWith(QStringLiteral("LOGIN_STATUS\t3\t")));
         }
         EXPECT_TRUE(g.mit_wort(QStringLiteral("ALLE_MITARBEITER")).isEmpty());
         g.sende(QStringLiteral("NEUES_PASSWORT\t\tneu"));
-        g.sende(QStringLiteral("LOGIN\t\tneu\t1"));
-        EXPECT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t3\t")));
+        EXPECT_TRUE(melde_admin_an(g, QStringLiteral("neu")).startsWith(QStringLiteral("LOGIN_STATUS\t3\t")));
     }
     EXPECT_EQ(lies_datei(datei_in(ordner.path())), vorher);
 }
@@ -152,8 +150,7 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
         << meldungen[0].toStdString();
 
     Gegenstelle g(server.blick().port());
-    g.sende(QStringLiteral("LOGIN\t\t\t1"));
-    EXPECT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
+    EXPECT_TRUE(melde_admin_an(g).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
     Datenbank zweite(QStringLiteral("angelegt_") + QString::fromUtf8(GetParam().name));
     ASSERT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
     Tabelle t;

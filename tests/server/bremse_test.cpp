@@ -183,8 +183,7 @@ TEST(Passwortbremse, RichtigesPasswortVorDenFalschenAnderer)
     }
     ASSERT_TRUE(warte_bis([&] { return u.server->blick().passwortbremse().fehler(A, ADMIN) == 4; }));
     auto admin = u.verbinde();
-    admin->sende(QStringLiteral("LOGIN\t\t\t1"));
-    EXPECT_TRUE(admin->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
+    EXPECT_TRUE(melde_admin_an(*admin).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
     int falsch = 0;
     for (const auto& r : rater)
         falsch += zahl_mit(*r, QStringLiteral("LOGIN_STATUS\t3\t0\t0\t"));
@@ -202,8 +201,7 @@ TEST(Passwortbremse, GehalteneAntwortHaeltNurIhreVerbindung)
 {
     BrettUmgebung u(mit_testzeit({.bremsgrenzen = {.abstand_ms = 3000, .hoechstens_ms = 3000, .server_abstand_ms = 100}}));
     auto a = u.verbinde();
-    a->sende(QStringLiteral("LOGIN\t\tfalsch\t1"));
-    EXPECT_EQ(felder(a->erwarte(QStringLiteral("LOGIN_STATUS"))).value(1), QStringLiteral("3"));
+    EXPECT_EQ(felder(melde_admin_an(*a, QStringLiteral("falsch"))).value(1), QStringLiteral("3"));
     a->sende(QStringLiteral("LOGIN\t\tfalsch\t1"));
     a->sende(QStringLiteral("HIER_MEIN_NAME\tdanach"));
     auto zweite = u.verbinde();  // same address

@@ -77,8 +77,7 @@ TEST_P(Laden, NurMitGenau8000ZeilenWirdDasBrettGeladen)
     }
     // The login reads the database, loaded board or not.
     auto g = u.verbinde();
-    g->sende(QStringLiteral("LOGIN\tfuenf\tp\t0"));
-    EXPECT_EQ(g->erwarte(QStringLiteral("LOGIN_STATUS")),
+    EXPECT_EQ(melde_an(*g, QStringLiteral("fuenf"), QStringLiteral("p")),
               QStringLiteral("LOGIN_STATUS\t0\t0\t0\tF\u00FCnf\t02.03.2026 10:11\t7\t6\tn5"));
 }
 

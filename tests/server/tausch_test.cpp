@@ -126,8 +126,7 @@ TEST_P(Tauschen, ZeilenSpeicherUndAnmeldungenTauschen)
 
     // Same login, same password, new place.
     auto wieder = u.verbinde();
-    wieder->sende(QStringLiteral("LOGIN\twandert\tpw1\t0"));
-    const QStringList antwort = felder(wieder->erwarte(QStringLiteral("LOGIN_STATUS")));
+    const QStringList antwort = felder(melde_an(*wieder, QStringLiteral("wandert"), QStringLiteral("pw1")));
     EXPECT_EQ(antwort.value(1), QStringLiteral("0"));
     EXPECT_EQ(antwort.value(4), QStringLiteral("O'Neil"));
     EXPECT_EQ(antwort.value(7), QString::number(z + 1));
