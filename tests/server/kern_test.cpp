@@ -118,17 +118,20 @@ TEST(Kern, LangsamerLeserWirdNichtGeschlossen)
     for (int i = 0; i < 4; ++i)
         u.netz.Server_SendMessage(QStringLiteral("GROSS\t") + QString(1'500'000, QChar('g')), -1, -1);
     qint64 bekommen = 0;
+    int lesungen = 0;
     bool zu = false;
-    // 4 KB every 50 ms, for three seconds: far less than a third of a send buffer in a second.
+    // 4 KB every 50 ms, 60 times: far less than a third of a send buffer in a
+    // second, and several times the bound on a standstill.
     QTimer leser;
     QObject::connect(&leser, &QTimer::timeout, [&] {
         char b[4096];
         const ssize_t n = recv(fd, b, sizeof b, MSG_DONTWAIT);
         zu = zu || n == 0;
         bekommen += std::max<ssize_t>(n, 0);
+        ++lesungen;
     });
     leser.start(50);
-    pumpe_fuer(3000);
+    ASSERT_TRUE(warte_bis([&] { return zu || lesungen >= 60; }, 60000));
     EXPECT_FALSE(zu);
     EXPECT_GT(bekommen, 0);
     EXPECT_EQ(u.netz.sitzung(1).belegt, -1);
@@ -171,7 +174,8 @@ TEST(Kern, VerbindungenKommenUndGehenInSchuben)
             s->flush();
             schub.push_back(std::move(s));
         }
-        pumpe_fuer(5);
+        // The server gets to some of the burst, not necessarily all of it.
+        pumpe_runden(3);
         for (auto& s : schub)
             (runde % 2 ? s->abort() : s->disconnectFromHost());
     }
@@ -232,11 +236,16 @@ TEST(Kern, VerbindungslisteWirdErsetztNichtAngehaengt)
     }, 10000));
     zaeh.lies_wieder();
     ASSERT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("ALLE_CLIENTS\tname99 - ")); }, 20000));
-    pumpe_fuer(50);
-    const auto login = std::find_if(zaeh.empfangen.begin(), zaeh.empfangen.end(),
-                                    [](const QString& p) { return p.startsWith(QStringLiteral("LOGIN_STATUS\t0\t")); });
-    ASSERT_NE(login, zaeh.empfangen.end());
-    EXPECT_EQ(QStringList(login + 1, zaeh.empfangen.end()), QStringList{QStringLiteral("ALLE_CLIENTS\tname99 -  - \r\n")});
+    // Answered to it alone, behind whatever was queued for it before.
+    zaeh.socket.write(g_msg_anfang + "HOLE_VERLAUF\t0\t2026-1" + g_msg_ende);
+    ASSERT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("HIER_KEIN_VERLAUF")); }));
+    const auto beginnt = [](const char* anfang) {
+        return [anfang](const QString& p) { return p.startsWith(QLatin1String(anfang)); };
+    };
+    const auto login = std::find_if(zaeh.empfangen.cbegin(), zaeh.empfangen.cend(), beginnt("LOGIN_STATUS\t0\t"));
+    const auto antwort = std::find_if(login, zaeh.empfangen.cend(), beginnt("HIER_KEIN_VERLAUF"));
+    ASSERT_NE(login, zaeh.empfangen.cend());
+    EXPECT_EQ(QStringList(login + 1, antwort), QStringList{QStringLiteral("ALLE_CLIENTS\tname99 -  - \r\n")});
 }
 
 // What a connection sends faster than it is served waits in TCP, not in the
@@ -247,13 +256,19 @@ TEST(Kern, EingangEinerVerbindungIstBegrenzt)
     u.grosses_brett();
     Zaeher zaeh(u);
     ASSERT_TRUE(warte_bis([&] { return u.server->blick().verbindung(1).in_arbeit; }));  // its board waits
+    QTcpSocket* beim_server = u.server->findChild<QTcpSocket*>();
+    ASSERT_NE(beim_server, nullptr);
     const QByteArray name = g_msg_anfang + "HIER_MEIN_NAME\t" + QByteArray(255, 'n') + g_msg_ende;
     QByteArray viele;
     while (viele.size() < (16 << 20))
         viele += name;
     zaeh.socket.write(viele + g_msg_anfang + "HIER_MEIN_NAME\tfertig" + g_msg_ende);
-    pumpe_fuer(1000);
-    EXPECT_GT(zaeh.socket.bytesToWrite(), 8 << 20);
+    // The server takes what its inbound queue holds and then no more: the socket's
+    // buffer fills up to its bound and stays there, the rest waits in TCP.
+    ASSERT_TRUE(warte_bis([&] { return beim_server->bytesAvailable() >= MAX_EINGANG_BYTES; }, 10000));
+    EXPECT_EQ(beim_server->bytesAvailable(), MAX_EINGANG_BYTES);
+    EXPECT_TRUE(u.server->blick().verbindung(1).in_arbeit);
+    EXPECT_EQ(u.server->blick().sitzung(1).rechnername, QString());  // none of the names handled yet
     zaeh.lies_wieder();
     EXPECT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("ALLE_CLIENTS\tfertig -  - ")); }, 60000));
     EXPECT_EQ(u.server->blick().sitzung(1).rechnername, QStringLiteral("fertig"));

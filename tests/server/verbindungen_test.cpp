@@ -4,10 +4,12 @@
 #include "server/verbindung.h"
 #include "brett_daten.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -282,8 +284,7 @@ TEST_P(Namen, KennungWirdGekuerztOderAbgewiesen)
     andere->vergiss();
     fremder->sende(QStringLiteral("HIER_MEIN_NAME\t") + fall.name_feld + u'\t' + fall.zusatz);  // as a peer may send it
     // Answered only once the name before it has been handled.
-    fremder->sende(QStringLiteral("LOGIN\tniemand\t\t0"));
-    ASSERT_FALSE(fremder->erwarte(QStringLiteral("LOGIN_STATUS")).isEmpty());
+    ASSERT_FALSE(melde_an(*fremder, QStringLiteral("niemand"), QString()).isEmpty());
     warte_auf_marke(*markierer, {andere.get()});
     // The list in which the marker arrived: entry 1 first, then the marker's entry 3.
     const QStringList listen = andere->mit_wort(QStringLiteral("ALLE_CLIENTS"));
@@ -305,6 +306,23 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Namen, testing::Values(
                QString(255, u'n') + QStringLiteral(" -  - ")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Once the last lists went out LISTEN_ABSTAND_MS ago, the next change goes out in
+// the next round of the event loop, ahead of any later request; called when the
+// peer has just received them.
+void listenabstand_vorbei()
+{
+    QElapsedTimer seit;
+    seit.start();
+    warte_bis([&] { return seit.elapsed() > LISTEN_ABSTAND_MS; });
+}
+
+// Whether one of the connection lists a peer received starts so.
+bool liste_mit(const Gegenstelle& g, const QString& anfang)
+{
+    const QStringList listen = g.mit_wort(QStringLiteral("ALLE_CLIENTS"));
+    return std::any_of(listen.begin(), listen.end(), [&](const QString& l) { return l.startsWith(anfang); });
+}
+
 // The connection list goes out when it has changed, not at every connect, close or
 // name; changes that come together go out as one list.
 TEST(Dispatch, VerbindungslisteNurWennGeaendert)
@@ -312,27 +330,32 @@ TEST(Dispatch, VerbindungslisteNurWennGeaendert)
     ServerUmgebung u;
     auto a = u.verbinde();
     auto benannt = u.verbinde();
+    auto markierer = u.verbinde();
     benannt->sende(QStringLiteral("HIER_MEIN_NAME\tpc"));
-    ASSERT_TRUE(warte_bis([&] { return a->mit_wort(QStringLiteral("ALLE_CLIENTS")).contains(QStringLiteral("ALLE_CLIENTS\tpc -  - \r\n")); }));
-    pumpe_fuer(200);
+    ASSERT_TRUE(warte_bis([&] { return liste_mit(*a, QStringLiteral("ALLE_CLIENTS\tpc -  - \r\n")); }));
+    warte_auf_marke(*markierer, {a.get()});
     a->vergiss();
+    listenabstand_vorbei();
     // Unnamed peers that come and go leave the list as it was.
     for (int i = 0; i < 5; ++i) {
         auto kurz = u.verbinde();
         kurz->trenne();
-        ASSERT_TRUE(warte_bis([&] { return u.server->blick().sitzung(3).belegt == 0; }));
+        ASSERT_TRUE(warte_bis([&] { return u.server->blick().sitzung(4).belegt == 0; }));
     }
     benannt->sende(QStringLiteral("HIER_MEIN_NAME\tpc"));  // the same name again
-    pumpe_fuer(300);
-    EXPECT_TRUE(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).isEmpty());
+    // Answered once the name before it has been handled.
+    ASSERT_FALSE(melde_an(*benannt, QStringLiteral("niemand"), QString()).isEmpty());
+    warte_auf_marke(*markierer, {a.get()});
+    EXPECT_EQ(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 1);  // the marker's
     // Ten names at once: the last one arrives, and not ten lists.
+    a->vergiss();
     QByteArray zehn;
     for (int i = 0; i < 10; ++i)
         zehn += g_msg_anfang + "HIER_MEIN_NAME\tname" + QByteArray::number(i) + g_msg_ende;
     benannt->sende_roh(zehn);
-    ASSERT_TRUE(warte_bis([&] { return a->mit_wort(QStringLiteral("ALLE_CLIENTS")).contains(QStringLiteral("ALLE_CLIENTS\tname9 -  - \r\n")); }));
-    pumpe_fuer(300);
-    EXPECT_LE(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 2);
+    ASSERT_TRUE(warte_bis([&] { return liste_mit(*a, QStringLiteral("ALLE_CLIENTS\tname9 -  - \r\n")); }));
+    warte_auf_marke(*markierer, {a.get()});
+    EXPECT_LE(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 2 + 1);  // and the marker's
 }
 
 TEST(Dispatch, HierMeinNameOhneZusatzSendetAlleClients)
@@ -408,17 +431,22 @@ TEST(Verbindungen, ZweihundertUndEineVerbindung)
         alle.push_back(std::make_unique<Gegenstelle>(u.port()));
     ASSERT_TRUE(warte_bis([&] { return u.server->blick().eintraege() == MAX_VERBINDUNGEN; }, 20000));
     ASSERT_TRUE(warte_bis([&] { return !alle.back()->mit_wort(QStringLiteral("NEUE_MSN")).isEmpty(); }));
-    pumpe_fuer(200);
+    std::vector<Gegenstelle*> jeder;
+    for (auto& g : alle)
+        jeder.push_back(g.get());
+    warte_auf_marke(*alle[0], jeder);
     for (auto& g : alle)
         g->vergiss();
+    listenabstand_vorbei();
     for (int versuch = 0; versuch < 3; ++versuch) {
         Gegenstelle zuviel(u.port());
         EXPECT_TRUE(warte_bis([&] { return !zuviel.verbunden(); }));
         EXPECT_TRUE(zuviel.empfangen().isEmpty());
     }
-    pumpe_fuer(300);
+    // Nothing but the marker's list.
+    warte_auf_marke(*alle[0], jeder);
     for (auto& g : alle)
-        EXPECT_TRUE(g->empfangen().isEmpty()) << g->empfangen().value(0).left(40).toStdString();
+        EXPECT_EQ(g->empfangen().size(), 1) << g->empfangen().value(0).left(40).toStdString();
     EXPECT_EQ(u.server->blick().eintraege(), MAX_VERBINDUNGEN);
     // The others are still served.
     alle[199]->vergiss();
@@ -483,7 +511,8 @@ TEST(Verbindungen, VorDemLadenWartetJederInDerWarteschlange)
     EXPECT_TRUE(server.laeuft());
     Gegenstelle peer(server.blick().port());
     ASSERT_TRUE(peer.verbunden());
-    pumpe_fuer(50);
+    // Accepting it and sending to it would take a few rounds; nothing else would show it.
+    pumpe_runden(10);
     EXPECT_TRUE(peer.empfangen().isEmpty());
     EXPECT_EQ(server.blick().eintraege(), 0);
 
@@ -552,7 +581,7 @@ TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
     flut->sende_roh(A);
     for (int i = 0; i < 40 && flut->verbunden(); ++i) {
         flut->sende_roh(block);
-        pumpe_fuer(2);
+        pumpe_runden(2);
     }
     EXPECT_TRUE(warte_bis([&] { return !flut->verbunden(); }));
     andere->vergiss();
@@ -573,7 +602,7 @@ TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
     alle += A + "HIER_MEIN_NAME\tfertig" + E;
     for (qsizetype ab = 0; ab < alle.size(); ab += 65537) {
         viele->sende_roh(alle.mid(ab, 65537));
-        pumpe_fuer(1);
+        pumpe_runden(1);
     }
     EXPECT_EQ(viele->erwarte(QStringLiteral("ALLE_CLIENTS"), 15000), QStringLiteral("ALLE_CLIENTS\tfertig -  - \r\n"));
     EXPECT_TRUE(viele->verbunden());

@@ -175,7 +175,9 @@ TEST(VerlaufSchreiben, VolleDiskVerliertGanzeZeilenUndMeldetSie)
     admin->sende(status_neu(3, 9));
     warte_auf_marke(*admin, {admin.get(), andere.get()});
     ASSERT_TRUE(warte_bis([&] { return !u.meldungen.isEmpty(); }));
-    pumpe_fuer(50);
+    // Boxes are shown from the event loop: every one asked for while the requests
+    // before the marker ran is there once what was queued so far has been handled.
+    ASSERT_TRUE(warte_auf_warteschlange());
     ASSERT_EQ(u.meldungen.size(), 1);
     EXPECT_TRUE(u.meldungen[0].contains(QDir::toNativeSeparators(datei))) << u.meldungen[0].toStdString();
     const QString text = QStringLiteral("NEUER_STATUS\t3\t%1\t") + TESTZEIT_TEXT + QStringLiteral("\tnotiz");
