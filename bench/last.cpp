@@ -133,7 +133,7 @@ int server_seite(QCoreApplication& app, int n, int aenderungen)
         uhr.start();
         const bool ok = server->starte();
         starts.push_back(ms(uhr.nsecsElapsed()));
-        if (!ok || server->letzter_platz() != ANZ_PLAETZE - 1) {
+        if (!ok || server->blick().letzter_platz() != ANZ_PLAETZE - 1) {
             fehler(QStringLiteral("server did not start with the full board"));
             return 1;
         }
@@ -182,7 +182,7 @@ int server_seite(QCoreApplication& app, int n, int aenderungen)
         }
     });
     arbeitsplaetze.start(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--client-mode"), QString::number(server->port()),
+                         {QStringLiteral("--client-mode"), QString::number(server->blick().port()),
                           QStringLiteral("--clients"), QString::number(n),
                           QStringLiteral("--changes"), QString::number(aenderungen)});
     app.exec();

@@ -25,17 +25,21 @@ bool warte_bis(const std::function<bool()>& bedingung, int ms)
     return bedingung();
 }
 
-void pumpe_fuer(int ms)
-{
-    warte_bis([] { return false; }, ms);
-}
-
 bool warte_auf_warteschlange()
 {
     // Shared: after a failed wait the call may still come.
     auto gelaufen = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(QCoreApplication::instance(), [gelaufen] { *gelaufen = true; }, Qt::QueuedConnection);
     return warte_bis([gelaufen] { return *gelaufen; });
+}
+
+void pumpe_runden(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        auto rum = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [rum] { *rum = true; });
+        warte_bis([rum] { return *rum; });
+    }
 }
 
 void bei_naechstem_fenster(std::function<void(QDialog*)> handeln)

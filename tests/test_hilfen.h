@@ -17,11 +17,11 @@
 // Waits on the event loop until bedingung holds or ms milliseconds have passed;
 // the condition is looked at after each event.
 bool warte_bis(const std::function<bool()>& bedingung, int ms = 5000);
-// Pumps the event loop for ms milliseconds.
-void pumpe_fuer(int ms);
 // Waits until everything queued on the event loop so far has been handled: a
 // call queued now runs after the queued calls and posted events before it.
 bool warte_auf_warteschlange();
+// Lets the event loop go round n times, each round handling whatever is ready by then.
+void pumpe_runden(int n);
 
 // A control of a window, found by its name; the nth of a row of controls
 // is named name_n.

@@ -102,8 +102,5 @@ void Programm::beende()
     client.stoppe_timer();
     if (client.optionen().capi_aktiv() == 1)
         isdn.capi_abmelden();
-    if (lokaler_server_laeuft()) {
-        form3->stopp_winsock();
-        std::exchange(form3, nullptr)->deleteLater();
-    }
+    stoppe_lokalen_server();
 }

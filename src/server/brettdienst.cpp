@@ -5,9 +5,11 @@
 
 #include <QDir>
 
-Brettdienst::Brettdienst(Gemeinsam& g, Verbindungen& n, QObject* parent)
-    : QObject(parent), gemeinsam(g), netz(n), db(QStringLiteral("tablomat_%1").arg(quintptr(this)))
+Brettdienst::Brettdienst(Gemeinsam& g, Verbindungen& n, std::function<QDateTime()> u, const Bremsgrenzen& b,
+                         QObject* parent)
+    : QObject(parent), gemeinsam(g), netz(n), db(QStringLiteral("tablomat_%1").arg(quintptr(this))), uhr(std::move(u))
 {
+    bremse.setze_grenzen(b);
     laufzeit.start();
     antwort_uhr.setSingleShot(true);
     antwort_uhr.setTimerType(Qt::PreciseTimer);

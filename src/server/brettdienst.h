@@ -29,15 +29,12 @@
 class Brettdienst : public QObject, public Anfragen {
     Q_OBJECT
 public:
-    Brettdienst(Gemeinsam& gemeinsam, Verbindungen& netz, QObject* parent = nullptr);
+    // uhr: the server's clock (status times and month files); bremsgrenzen: the password delay's spacings.
+    Brettdienst(Gemeinsam& gemeinsam, Verbindungen& netz, std::function<QDateTime()> uhr,
+                const Bremsgrenzen& bremsgrenzen, QObject* parent = nullptr);
 
     // Opens the database and loads board, statuses, MSNs and the administrator password.
     void db_laden();
-
-    // The server's clock: status times and month files.
-    void setze_uhr(std::function<QDateTime()> u) { uhr = std::move(u); }
-    // The password delay's spacings.
-    void setze_bremsgrenzen(const Bremsgrenzen& g) { bremse.setze_grenzen(g); }
 
     const QString& admin_passwort() const { return admin_pw; }
     // The board copy (all places free until db_laden), and the last place shown on it.
@@ -94,7 +91,7 @@ private:
     Datenbank db;
     Brettspeicher speicher{db};
 
-    std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
+    const std::function<QDateTime()> uhr;
     Passwortbremse bremse;
     QElapsedTimer laufzeit;              // the password delay's clock
     struct Antwort {

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "common/gemeinsam.h"
-#include "server/anfragen.h"
 #include "server/brettdienst.h"
+#include "server/passwortbremse.h"
 #include "server/verbindungen.h"
 #include "server/verteiler.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -18,10 +17,47 @@
 #include <cstdint>
 #include <functional>
 
+// What a server is built with; the defaults are the program's.
+struct Servervorgaben {
+    // The server's clock: status times and month files.
+    std::function<QDateTime()> uhr = [] { return QDateTime::currentDateTime(); };
+    Sendegrenzen sendegrenzen;
+    // The password delay's spacings (abstand_ms 0: nothing is held back).
+    Bremsgrenzen bremsgrenzen;
+};
+
+// A read-only look at a server's connection table and board.
+class Serverblick {
+public:
+    Serverblick(const Verbindungen& netz, const Brettdienst& dienst) : netz(netz), dienst(dienst) {}
+
+    uint16_t port() const { return netz.port(); }  // the port listened on (tests listen on 0)
+    // Entries of the connection table in use so far (entry 0 is never a connection).
+    int16_t eintraege() const { return netz.eintraege(); }
+    // Entry Index of the connection table; an empty entry past its end.
+    SitzungsDaten sitzung(int16_t Index) const;
+    // What connection Index's entry holds.
+    struct Verbindungsansicht {
+        const SitzungsDaten& sitzung;
+        bool in_arbeit;  // one of its requests runs or waits for its sends
+        qint64 wartende_bytes;
+    };
+    Verbindungsansicht verbindung(int16_t Index) const;
+    const QString& admin_passwort() const { return dienst.admin_passwort(); }
+    // The board copy the server answers from, and the last place shown on it.
+    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const { return dienst.brett(); }
+    int16_t letzter_platz() const { return dienst.letzter_platz(); }
+    const Passwortbremse& passwortbremse() const { return dienst.passwortbremse(); }
+
+private:
+    const Verbindungen& netz;
+    const Brettdienst& dienst;
+};
+
 class Form3 : public QObject {
     Q_OBJECT
 public:
-    explicit Form3(Gemeinsam& gemeinsam, QObject* parent = nullptr);
+    explicit Form3(Gemeinsam& gemeinsam, QObject* parent = nullptr, const Servervorgaben& vorgaben = {});
     ~Form3() override;
 
     // Form_Load: listen on g_port, then open the database and load board, statuses,
@@ -31,46 +67,14 @@ public:
     // queue until lade has loaded the database. lade does nothing once stopped.
     bool hoere();
     void lade();
-    // The stop sequence of the callers: every connection closed, the table emptied.
+    // Every connection closed, what followed their sends run, the table emptied.
     void stoppe();
-    void stopp_winsock();
-
-    // Queues the message for its recipients and returns at once.
-    void Server_SendMessage(const QString& Message, int16_t Index, int16_t absender_index);
-    void hole_anz_clients();
-    void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
-    // Bytes received on connection Index: reassembled, then dispatched in order.
-    void empfange(int16_t Index, const QByteArray& chunk);
-
-    // The handlers that dispatch calls; tests put a recorder in place of the server's own.
-    void setze_anfragen(Anfragen* a) { verteiler.setze_anfragen(a); }
+    bool laeuft() const { return g_server_laeuft == 1; }
 
     // Messages for the user (the window layer shows them in a message box); always in the log too.
     void setze_meldung(std::function<void(const QString&)> m) { meldung = std::move(m); }
-    // The server's clock: status times and month files.
-    void setze_uhr(std::function<QDateTime()> u) { dienst.setze_uhr(std::move(u)); }
-    void setze_grenzen(const Sendegrenzen& g) { netz.setze_grenzen(g); }
-    // The password delay's spacings (abstand_ms 0: nothing is held back).
-    void setze_bremsgrenzen(const Bremsgrenzen& g) { dienst.setze_bremsgrenzen(g); }
 
-    uint16_t port() const { return netz.port(); }  // the port listened on (tests listen on 0)
-    bool laeuft() const { return g_server_laeuft == 1; }
-    // Entries of the connection table in use so far (entry 0 is never a connection).
-    int16_t eintraege() const { return netz.eintraege(); }
-    // Entry Index of the connection table; an empty entry past its end.
-    SitzungsDaten sitzung(int16_t Index) const;
-    const QString& admin_passwort() const { return dienst.admin_passwort(); }
-    // The board copy the server answers from, and the last place shown on it.
-    const std::array<MitarbeiterDaten, ANZ_PLAETZE>& brett() const { return dienst.brett(); }
-    int16_t letzter_platz() const { return dienst.letzter_platz(); }
-    const Passwortbremse& passwortbremse() const { return dienst.passwortbremse(); }
-    // What connection Index's entry holds, to look at.
-    struct Verbindungsansicht {
-        const SitzungsDaten& sitzung;
-        bool in_arbeit;  // one of its requests runs or waits for its sends
-        qint64 wartende_bytes;
-    };
-    Verbindungsansicht verbindung(int16_t Index) const;
+    const Serverblick& blick() const { return ansicht; }
 
 private:
     // A box waits for its OK in a loop of its own: it is shown from the event loop,
@@ -84,4 +88,5 @@ private:
     Verbindungen netz;
     Brettdienst dienst;
     Verteiler verteiler;
+    Serverblick ansicht{netz, dienst};
 };

@@ -9,8 +9,8 @@
 #include <QTcpSocket>
 #include <algorithm>
 
-Verbindungen::Verbindungen(Gemeinsam& g, Empfaenger& e, QObject* parent)
-    : QObject(parent), gemeinsam(g), empfaenger(e)
+Verbindungen::Verbindungen(Gemeinsam& g, Empfaenger& e, const Sendegrenzen& b, QObject* parent)
+    : QObject(parent), gemeinsam(g), empfaenger(e), grenzen(b)
 {
     waechter.setInterval(1000);
     connect(&waechter, &QTimer::timeout, this, &Verbindungen::pruefe_grenzen);
@@ -190,12 +190,6 @@ void Verbindungen::lies(Verbindung& v)
 {
     if (v.lesbar())
         empfange(v, v.lies());
-}
-
-void Verbindungen::empfange(int16_t Index, const QByteArray& chunk)
-{
-    if (Verbindung* v = verbindungen.at(Index))
-        empfange(*v, chunk);
 }
 
 void Verbindungen::empfange(Verbindung& v, const QByteArray& chunk)

@@ -67,7 +67,8 @@ public:
 class Verbindungen : public QObject {
     Q_OBJECT
 public:
-    Verbindungen(Gemeinsam& gemeinsam, Empfaenger& empfaenger, QObject* parent = nullptr);
+    Verbindungen(Gemeinsam& gemeinsam, Empfaenger& empfaenger, const Sendegrenzen& grenzen = {},
+                 QObject* parent = nullptr);
 
     // Listens on g_port and starts the bounds' check; false when it cannot listen.
     bool starte_server();
@@ -101,10 +102,6 @@ public:
     void setze_name(int16_t Index, const QString& name, const QString& zusatz);
     void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
     void tausche_login(int32_t quelle, int32_t ziel);
-    // Bytes received on connection Index: reassembled, then handled in order.
-    void empfange(int16_t Index, const QByteArray& chunk);
-
-    void setze_grenzen(const Sendegrenzen& g) { grenzen = g; }
     uint16_t port() const;
     int16_t eintraege() const { return anz_sockets; }
     const SitzungsDaten& sitzung(int16_t Index) const { return sitzungen.at(Index); }
@@ -148,7 +145,7 @@ private:
     AuftragZeiger laufend;               // the request whose handler runs now
     QList<AuftragZeiger> fertige;        // completed, their next steps not yet run
     QTimer waechter;                     // closes connections past their bounds
-    Sendegrenzen grenzen;
+    const Sendegrenzen grenzen;
     QTimer annahme_uhr;                  // the next round's accepts
     bool annahme_gehalten = false;
     // The connection list as last built; its stand counts the changes of its text.

@@ -3,7 +3,6 @@
 #include "common/nachrichten.h"
 #include "common/text.h"
 #include "common/zahl.h"
-#include "server/brettdienst.h"
 
 #include <algorithm>
 
@@ -28,17 +27,12 @@ bool ist_platz(const QString& text) { return im_bereich(text, 0, ANZ_PLAETZE - 1
 
 }  // namespace
 
-Verteiler::Verteiler(Verbindungen& n, Brettdienst& d) : netz(n), dienst(d), anfragen(&d) {}
-
-void Verteiler::setze_anfragen(Anfragen* a)
-{
-    anfragen = a ? a : &dienst;
-}
+Verteiler::Verteiler(Verbindungen& n, Anfragen& a) : netz(n), anfragen(a) {}
 
 void Verteiler::angenommen(int16_t Index)
 {
-    anfragen->sende_farben(Index);
-    anfragen->sende_msn(Index);
+    anfragen.sende_farben(Index);
+    anfragen.sende_msn(Index);
 }
 
 void Verteiler::verarbeite_nachricht(const QString& msg, int16_t Index)
@@ -57,23 +51,23 @@ void Verteiler::verarbeite_nachricht(const QString& msg, int16_t Index)
     case NEUE_FARBEN: {
         NeueFarben anfrage{{}, msg};
         lies_neue_farben(f, anfrage.liste, Zahlfehler::null);
-        anfragen->setze_farben(anfrage, Index);
+        anfragen.setze_farben(anfrage, Index);
         break;
     }
-    case STATUS_NEU: anfragen->setze_status(lies_status_neu(f), Index); break;
+    case STATUS_NEU: anfragen.setze_status(lies_status_neu(f), Index); break;
     case MITARBEITER_AENDERN: {
         MitarbeiterAendern anfrage{lies_mitarbeiter_aendern_platz(f).value_or(0), {}, msg};
         lies_mitarbeiter_aendern(f, anfrage.daten, Zahlfehler::null);
-        anfragen->aendere_mitarbeiter(anfrage, Index);
+        anfragen.aendere_mitarbeiter(anfrage, Index);
         break;
     }
-    case LOGIN: anfragen->pruefe_login(lies_login(f), Index); break;
-    case PW_NEU: anfragen->setze_passwort(lies_pw_neu(f), Index); break;
-    case INFO_NEU: anfragen->setze_info(lies_info_neu(f), Index); break;
-    case TAUSCHEN: anfragen->tausche_mitarbeiter(lies_tauschen(f), Index); break;
-    case NEUES_PASSWORT: anfragen->setze_admin_pw(lies_neues_passwort(f), Index); break;
-    case HOLE_VERLAUF: anfragen->hole_verlauf(lies_hole_verlauf(f), Index); break;
-    case NEUE_MSN: anfragen->setze_msn({lies_neue_msn(f), msg}, Index); break;
+    case LOGIN: anfragen.pruefe_login(lies_login(f), Index); break;
+    case PW_NEU: anfragen.setze_passwort(lies_pw_neu(f), Index); break;
+    case INFO_NEU: anfragen.setze_info(lies_info_neu(f), Index); break;
+    case TAUSCHEN: anfragen.tausche_mitarbeiter(lies_tauschen(f), Index); break;
+    case NEUES_PASSWORT: anfragen.setze_admin_pw(lies_neues_passwort(f), Index); break;
+    case HOLE_VERLAUF: anfragen.hole_verlauf(lies_hole_verlauf(f), Index); break;
+    case NEUE_MSN: anfragen.setze_msn({lies_neue_msn(f), msg}, Index); break;
     }
 }
 

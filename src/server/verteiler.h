@@ -10,14 +10,9 @@
 #include <QStringList>
 #include <cstdint>
 
-class Brettdienst;
-
 class Verteiler : public Empfaenger {
 public:
-    Verteiler(Verbindungen& netz, Brettdienst& dienst);
-
-    // The handlers; tests put a recorder in place of the board service.
-    void setze_anfragen(Anfragen* a);
+    Verteiler(Verbindungen& netz, Anfragen& anfragen);
 
     void angenommen(int16_t Index) override;
     void verarbeite_nachricht(const QString& msg, int16_t Index) override;
@@ -27,6 +22,5 @@ private:
     void setze_name(const HierMeinName& anfrage, int16_t Index);
 
     Verbindungen& netz;
-    Brettdienst& dienst;
-    Anfragen* anfragen;
+    Anfragen& anfragen;
 };

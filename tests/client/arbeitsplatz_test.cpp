@@ -52,7 +52,7 @@ struct Telefonprobe : Telefonabfrage {
 // does not arrive while it still runs.
 void warte_auf_namen(ServerUmgebung& u, int16_t i)
 {
-    ASSERT_TRUE(warte_bis([&] { return !u.server->sitzung(i).rechnername.isEmpty(); }));
+    ASSERT_TRUE(warte_bis([&] { return !u.server->blick().sitzung(i).rechnername.isEmpty(); }));
 }
 
 // A login written straight into the server's database; the server then starts
@@ -640,8 +640,8 @@ TEST(Verbindung, ErsterTickVerbindetUndMeldetSichAn)
     // The connect comes first, the indicator red after it.
     EXPECT_EQ(s->ui.server_farben, QList<int32_t>{FARBE_ROT});
     warte_auf_namen(u, 1);
-    EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.winsock().localAddress().toString());
-    EXPECT_TRUE(u.server->sitzung(1).zusatz.isEmpty());
+    EXPECT_EQ(u.server->blick().sitzung(1).rechnername, s->a.winsock().localAddress().toString());
+    EXPECT_TRUE(u.server->blick().sitzung(1).zusatz.isEmpty());
     // The server's welcome: statuses and MSNs.
     ASSERT_TRUE(warte_bis([&] { return s->gemeinsam.msn_liste[0] == QStringLiteral("4711"); }));
     for (int i = 0; i < ANZ_STATUS; ++i) {
@@ -689,9 +689,9 @@ TEST(Verbindung, NachServerneustartKommtDieAnmeldungWieder)
     ASSERT_GE(brett, 0);
     EXPECT_LT(brett, s->ui.aufrufe.indexOf(QStringLiteral("login_angenommen breit")));
     EXPECT_EQ(s->a.benutzer_nr(), 5);
-    EXPECT_EQ(u.server->sitzung(1).login_nr, 5);
-    EXPECT_EQ(u.server->sitzung(1).rechnername, s->a.winsock().localAddress().toString());
-    EXPECT_EQ(u.server->brett()[4].Status, 0);
+    EXPECT_EQ(u.server->blick().sitzung(1).login_nr, 5);
+    EXPECT_EQ(u.server->blick().sitzung(1).rechnername, s->a.winsock().localAddress().toString());
+    EXPECT_EQ(u.server->blick().brett()[4].Status, 0);
     EXPECT_EQ(s->a.brett()[4].Status, 0);
 
     s->a.pruefe_verbindung();
@@ -776,7 +776,7 @@ TEST(Verbindung, FensterWaehrendDesVerbindensHaeltNichtsAuf)
     bool abfrage_bei_offenem_fenster = false;
     // The window opens from the event loop before the connect has had a turn.
     bei_naechstem_fenster([&](QDialog* d) {
-        angemeldet_bei_offenem_fenster = warte_bis([&] { return u.server->sitzung(1).login_nr == 0; });
+        angemeldet_bei_offenem_fenster = warte_bis([&] { return u.server->blick().sitzung(1).login_nr == 0; });
         const int abrufe = telefon.abrufe;
         abfrage_bei_offenem_fenster = warte_bis([&] { return telefon.abrufe > abrufe; }, 1500);
         s->a.speichere_msn(msn);
@@ -1051,8 +1051,8 @@ TEST_P(Angriff, NiemandFaelschtServernachrichten)
     // Requests of one connection keep their order, and so do the broadcasts to the victim.
     (fall.angemeldet ? mallory : fremder)->sende(QStringLiteral("HIER_MEIN_NAME\tmarke"));
     ASSERT_TRUE(warte_bis([&] {
-        for (int16_t i = 1; i <= u.server->eintraege(); ++i)
-            if (u.server->sitzung(i).rechnername == QStringLiteral("marke"))
+        for (int16_t i = 1; i <= u.server->blick().eintraege(); ++i)
+            if (u.server->blick().sitzung(i).rechnername == QStringLiteral("marke"))
                 return true;
         return false;
     }));
@@ -1200,7 +1200,7 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
     anna->a.sende_status(3, 5, QStringLiteral("im Haus"));
     ASSERT_TRUE(warte_bis([&] { return admin->a.brett()[3].Status == 5; }));
     EXPECT_EQ(admin->a.brett()[3].Notiz, QStringLiteral("im Haus"));
-    EXPECT_EQ(admin->a.brett()[3].Zeit, u.server->brett()[3].Zeit);
+    EXPECT_EQ(admin->a.brett()[3].Zeit, u.server->blick().brett()[3].Zeit);
     EXPECT_EQ(admin->ui.anzahl(QStringLiteral("zeichne_zelle 3")), 1);
 
     admin->a.sende_status(3, 2, QStringLiteral("Termin"));
@@ -1208,7 +1208,7 @@ TEST(ZweiArbeitsplaetze, SehenEinandersStatus)
     EXPECT_EQ(anna->a.brett()[3].Notiz, QStringLiteral("Termin"));
     EXPECT_EQ(anna->ui.aufrufe.last(), QStringLiteral("eigener_status Anna B.|%1|%2|Termin")
                                            .arg(anna->gemeinsam.status_liste[2].Farbe)
-                                           .arg(u.server->brett()[3].Zeit));
+                                           .arg(u.server->blick().brett()[3].Zeit));
 }
 
 }  // namespace

@@ -439,7 +439,7 @@ TEST_F(AmServer, NeuesAdminPasswortGiltBeimNaechstenAnmelden)
     kind<QLineEdit>(*f, "txt_pw_neu", 0)->setText(QStringLiteral("geheim"));
     kind<QLineEdit>(*f, "txt_pw_neu", 1)->setText(QStringLiteral("Geheim"));
     kind<QPushButton>(*f, "cmd_save_admin_PW")->click();
-    ASSERT_TRUE(warte_bis([&] { return u.server->admin_passwort() == QStringLiteral("Geheim"); }));
+    ASSERT_TRUE(warte_bis([&] { return u.server->blick().admin_passwort() == QStringLiteral("Geheim"); }));
 
     auto g = u.verbinde();
     g->sende("LOGIN\t\tgeheim\t1");

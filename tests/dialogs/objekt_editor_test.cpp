@@ -209,7 +209,7 @@ TEST(EditorAmServer, GeaenderterPlatzErscheintAufDemAnderenBrett)
     ASSERT_TRUE(warte_bis([&] { return dort.a.brett()[12].Anzeige == QStringLiteral("Schulz"); }));
     EXPECT_EQ(dort.a.brett()[12].Login, "schulz");
     EXPECT_TRUE(dort.ui.aufrufe.contains("baue_tabelle"));
-    EXPECT_EQ(u.server->brett()[12].Login, "schulz");
+    EXPECT_EQ(u.server->blick().brett()[12].Login, "schulz");
 }
 
 }  // namespace

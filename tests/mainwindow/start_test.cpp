@@ -86,7 +86,7 @@ TEST_F(Start, SchluesselDerPasswoerterAusDenEinstellungen)
                              {verschluesseln(QStringLiteral("geheim"), QStringLiteral("eigener Schl\u00FCssel"))});
     }
     f.programm().starte_lokalen_server();
-    EXPECT_EQ(f.programm().server()->admin_passwort(), QStringLiteral("geheim"));
+    EXPECT_EQ(f.programm().server()->blick().admin_passwort(), QStringLiteral("geheim"));
 }
 
 TEST_F(Start, WaechterLaeuftGleichNachDemStartUndEndetMitDemProgramm)
@@ -137,8 +137,8 @@ TEST_P(Rolle, NurDieEinsMachtDenServer)
         return;
     }
     EXPECT_EQ(f.client().optionen().server_ip(), QString("localhost"));
-    ASSERT_NE(f.programm().server()->port(), 0);
-    Gegenstelle peer(f.programm().server()->port());
+    ASSERT_NE(f.programm().server()->blick().port(), 0);
+    Gegenstelle peer(f.programm().server()->blick().port());
     EXPECT_FALSE(peer.erwarte("NEUE_MSN").isEmpty());
     // The server window never shows.
     QList<QWidget*> sichtbar;
@@ -205,13 +205,13 @@ TEST_P(FruehVerbunden, BekommtWasDieDateiHaelt)
     ASSERT_TRUE(server);
     VorDemErstenBild bild;
     std::optional<QString> beim_ersten_bild;
-    bild.ansehen = [&] { beim_ersten_bild = server->brett()[2].Anzeige; };
+    bild.ansehen = [&] { beim_ersten_bild = server->blick().brett()[2].Anzeige; };
     f->installEventFilter(&bild);
     if (GetParam().nie_gemalt)
         f->setUpdatesEnabled(false);
     if (GetParam().zeigen)
         f->show();
-    Gegenstelle peer(server->port());
+    Gegenstelle peer(server->blick().port());
     ASSERT_TRUE(peer.verbunden());
 
     const QStringList farben = peer.erwarte(QStringLiteral("NEUE_FARBEN")).split(u'\t');
@@ -224,7 +224,7 @@ TEST_P(FruehVerbunden, BekommtWasDieDateiHaelt)
         ASSERT_TRUE(beim_ersten_bild.has_value());
         EXPECT_EQ(*beim_ersten_bild, QString());
     }
-    EXPECT_EQ(server->brett()[2].Anzeige, QStringLiteral("Frau Ernst"));
+    EXPECT_EQ(server->blick().brett()[2].Anzeige, QStringLiteral("Frau Ernst"));
     EXPECT_TRUE(meldungen.liste.empty());
 }
 
@@ -407,10 +407,10 @@ TEST_F(Start, ZweitesLadenStartetKeinenZweitenServer)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     const Form3* server = f.programm().server();
-    const uint16_t port = server->port();
+    const uint16_t port = server->blick().port();
     f.programm().starte();
     EXPECT_EQ(f.programm().server(), server);
-    EXPECT_EQ(f.programm().server()->port(), port);
+    EXPECT_EQ(f.programm().server()->blick().port(), port);
 }
 
 TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
@@ -423,7 +423,7 @@ TEST_F(Start, EinstellungenBringenDieRolleInOrdnung)
     EXPECT_TRUE(schliesst_fenster(QStringLiteral("Form2"), [&] { kind<QPushButton>(*f, "cmd_settings")->click(); }));
     ASSERT_TRUE(f.programm().lokaler_server_laeuft());
     const Form3* server = f.programm().server();
-    const uint16_t port = server->port();
+    const uint16_t port = server->blick().port();
     verbinde(f, port, "localhost");
 
     // Closed without a change of role: the same server goes on.
@@ -456,7 +456,7 @@ TEST_P(Ende, BeendetAllesOhneZuWarten)
     setze_ini(ini::IST_SERVER, "1");
     auto f = neues_fenster();
     f->show();
-    const uint16_t port = f.programm().server()->port();
+    const uint16_t port = f.programm().server()->blick().port();
     verbinde(f, port, "localhost");
     Gegenstelle peer(port);
     ASSERT_TRUE(peer.verbunden());
@@ -487,7 +487,7 @@ TEST_F(Start, EndeWaehrendEinSendenWartet)
     auto f = neues_fenster();
     f->show();
     const QPointer<const Form3> server = f.programm().server();
-    const uint16_t port = server->port();
+    const uint16_t port = server->blick().port();
     Gegenstelle admin(port);
     ASSERT_FALSE(admin.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
     admin.sende(QStringLiteral("LOGIN\t\t\t1"));
@@ -658,7 +658,7 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     EXPECT_EQ(b.client().optionen().server_ip(), QString("127.0.0.1"));
 
     // The watchdog's first run connects each.
-    const uint16_t port = a.programm().server()->port();
+    const uint16_t port = a.programm().server()->blick().port();
     a.gemeinsam().g_port = port;
     b.gemeinsam().g_port = port;
     a.client().timer_tick();
@@ -683,7 +683,7 @@ TEST_F(ZweiPlaetze, SehenGegenseitigIhreStatuswechsel)
     const int32_t farbe7 = a.gemeinsam().status_liste[7].Farbe;
     ASSERT_TRUE(warte_bis([&] { return a.client().brett()[4].Status == 7; }));
     EXPECT_EQ(kind<SevGrid>(*a, "grid_Mitarbeiter")->hintergrund(3, 1), farbe7);
-    EXPECT_EQ(a.programm().server()->brett()[4].Status, 7);
+    EXPECT_EQ(a.programm().server()->blick().brett()[4].Status, 7);
     EXPECT_TRUE(server_platz.meldungen.liste.empty());
     EXPECT_TRUE(client_platz.meldungen.liste.empty());
 }

@@ -69,7 +69,7 @@ TEST_P(Login, AntwortBrettUndAnmeldungDerVerbindung)
     } else {
         EXPECT_EQ(a.size(), 1);
     }
-    const SitzungsDaten& s = u.server->sitzung(1);
+    const SitzungsDaten& s = u.server->blick().sitzung(1);
     EXPECT_EQ(s.login_nr, fall.login_nr);
     EXPECT_EQ(s.darf_fremdsehen, fall.fremdsehen);
     EXPECT_EQ(s.darf_einstellen, fall.einstellen);
@@ -105,15 +105,13 @@ TEST(Login, AbgewiesenerLoginLaesstDieAnmeldungStehen)
 {
     AnmeldeUmgebung u;
     auto g = u.anmelden(QStringLiteral("anna"), QStringLiteral("Geheim"));
-    g->sende(QStringLiteral("LOGIN\tbernd\tfalsch\t0"));
-    EXPECT_TRUE(g->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t2\t")));
-    EXPECT_EQ(u.server->sitzung(1).login_nr, 4);
-    EXPECT_EQ(u.server->sitzung(1).darf_fremdsehen, 1);
+    EXPECT_TRUE(melde_an(*g, QStringLiteral("bernd"), QStringLiteral("falsch")).startsWith(QStringLiteral("LOGIN_STATUS\t2\t")));
+    EXPECT_EQ(u.server->blick().sitzung(1).login_nr, 4);
+    EXPECT_EQ(u.server->blick().sitzung(1).darf_fremdsehen, 1);
     // A later accepted login replaces it.
-    g->sende(QStringLiteral("LOGIN\tbernd\tpw\t0"));
-    EXPECT_TRUE(g->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t")));
-    EXPECT_EQ(u.server->sitzung(1).login_nr, 8);
-    EXPECT_EQ(u.server->sitzung(1).darf_fremdsehen, 0);
+    EXPECT_TRUE(melde_an(*g, QStringLiteral("bernd"), QStringLiteral("pw")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t")));
+    EXPECT_EQ(u.server->blick().sitzung(1).login_nr, 8);
+    EXPECT_EQ(u.server->blick().sitzung(1).darf_fremdsehen, 0);
 }
 
 TEST(Passwort, EigenesPasswortGiltBeimNaechstenLogin)
@@ -129,8 +127,7 @@ TEST(Passwort, EigenesPasswortGiltBeimNaechstenLogin)
     EXPECT_EQ(entschluesseln(gespeichert, u.gemeinsam.g_schluessel), QStringLiteral("Neu'es \u00DC"));
 
     auto alt = u.verbinde();
-    alt->sende(QStringLiteral("LOGIN\tbernd\tpw\t0"));
-    EXPECT_TRUE(alt->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t2\t")));
+    EXPECT_TRUE(melde_an(*alt, QStringLiteral("bernd"), QStringLiteral("pw")).startsWith(QStringLiteral("LOGIN_STATUS\t2\t")));
     u.anmelden(QStringLiteral("bernd"), QStringLiteral("Neu'es \u00DC"));
 }
 
@@ -143,8 +140,8 @@ TEST(Passwort, AdminPasswortAendertJederDerDasAlteKennt)
     g->sende(QStringLiteral("NEUES_PASSWORT\taDMIN\tNeu"));    // case does not count here
     warte_auf_marke(*g, {g.get()});
     EXPECT_EQ(antworten(*g), QStringList{QStringLiteral("ADMIN_PW_NEU\tNeu")});
-    EXPECT_EQ(u.server->admin_passwort(), QStringLiteral("Neu"));
-    EXPECT_EQ(u.server->sitzung(1).login_nr, -1);
+    EXPECT_EQ(u.server->blick().admin_passwort(), QStringLiteral("Neu"));
+    EXPECT_EQ(u.server->blick().sitzung(1).login_nr, -1);
 
     // The login compares exactly, also after a restart.
     for (int runde = 0; runde < 2; ++runde) {
@@ -155,8 +152,7 @@ TEST(Passwort, AdminPasswortAendertJederDerDasAlteKennt)
         };
         for (const Versuch& v : {Versuch{"Admin", "3"}, Versuch{"neu", "3"}, Versuch{"Neu", "0"}}) {
             auto a = u.verbinde();
-            a->sende(QStringLiteral("LOGIN\t\t%1\t1").arg(QLatin1String(v.pw)));
-            EXPECT_EQ(felder(a->erwarte(QStringLiteral("LOGIN_STATUS"))).value(1), QLatin1String(v.code)) << v.pw;
+            EXPECT_EQ(felder(melde_admin_an(*a, QLatin1String(v.pw))).value(1), QLatin1String(v.code)) << v.pw;
         }
         EXPECT_NE(u.wert(QStringLiteral("SELECT pw FROM tab_pw")), QStringLiteral("Neu"));
         u.neu_starten();

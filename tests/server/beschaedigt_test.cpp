@@ -70,16 +70,14 @@ TEST_P(Beschaedigt, KeineAdminAnmeldungUndDieDateiBleibtWieSieIst)
         ASSERT_EQ(meldungen.size(), 1);
         EXPECT_TRUE(meldungen[0].contains(QStringLiteral("Sicherungskopie"))) << meldungen[0].toStdString();
 
-        Gegenstelle g(server.port());
+        Gegenstelle g(server.blick().port());
         ASSERT_FALSE(g.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
         for (const QString& pw : {QString(), QStringLiteral("geheim")}) {
-            g.sende(nachricht(QStringLiteral("LOGIN"), {QString(), pw, QStringLiteral("1")}));
-            EXPECT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t3\t")));
+            EXPECT_TRUE(melde_admin_an(g, pw).startsWith(QStringLiteral("LOGIN_STATUS\t3\t")));
         }
         EXPECT_TRUE(g.mit_wort(QStringLiteral("ALLE_MITARBEITER")).isEmpty());
         g.sende(QStringLiteral("NEUES_PASSWORT\t\tneu"));
-        g.sende(QStringLiteral("LOGIN\t\tneu\t1"));
-        EXPECT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t3\t")));
+        EXPECT_TRUE(melde_admin_an(g, QStringLiteral("neu")).startsWith(QStringLiteral("LOGIN_STATUS\t3\t")));
     }
     EXPECT_EQ(lies_datei(datei_in(ordner.path())), vorher);
 }
@@ -151,9 +149,8 @@ TEST_P(Angelegt, NurFehlendeDateiWirdNeuAngelegtUndGemeldet)
     EXPECT_TRUE(meldungen[0].contains(QStringLiteral(" war ") + GetParam().befund + QStringLiteral(" und wurde neu angelegt")))
         << meldungen[0].toStdString();
 
-    Gegenstelle g(server.port());
-    g.sende(QStringLiteral("LOGIN\t\t\t1"));
-    EXPECT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
+    Gegenstelle g(server.blick().port());
+    EXPECT_TRUE(melde_admin_an(g).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
     Datenbank zweite(QStringLiteral("angelegt_") + QString::fromUtf8(GetParam().name));
     ASSERT_TRUE(zweite.db_oeffnen(ordner.path())) << zweite.fehler().toStdString();
     Tabelle t;

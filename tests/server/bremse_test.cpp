@@ -143,7 +143,7 @@ TEST_P(Passwortpruefung, JedePruefungZaehltFuerIhrLogin)
     vorher->sende(QStringLiteral("LOGIN\t\tfalsch\t1"));
     auto vorher_anna = u.verbinde();
     vorher_anna->sende(QStringLiteral("LOGIN\tAnna\tfalsch\t0"));
-    const auto& bremse = u.server->passwortbremse();
+    const auto& bremse = u.server->blick().passwortbremse();
     ASSERT_TRUE(warte_bis([&] { return bremse.fehler(A, ADMIN) == 1 && bremse.fehler(A, ANNA) == 1; }));
     auto g = u.verbinde();
     g->sende(fall.anfrage);
@@ -181,10 +181,9 @@ TEST(Passwortbremse, RichtigesPasswortVorDenFalschenAnderer)
         rater.push_back(u.verbinde());
         rater.back()->sende(QStringLiteral("LOGIN\t\tfalsch%1\t1").arg(i));
     }
-    ASSERT_TRUE(warte_bis([&] { return u.server->passwortbremse().fehler(A, ADMIN) == 4; }));
+    ASSERT_TRUE(warte_bis([&] { return u.server->blick().passwortbremse().fehler(A, ADMIN) == 4; }));
     auto admin = u.verbinde();
-    admin->sende(QStringLiteral("LOGIN\t\t\t1"));
-    EXPECT_TRUE(admin->erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
+    EXPECT_TRUE(melde_admin_an(*admin).startsWith(QStringLiteral("LOGIN_STATUS\t0\t1\t1\t")));
     int falsch = 0;
     for (const auto& r : rater)
         falsch += zahl_mit(*r, QStringLiteral("LOGIN_STATUS\t3\t0\t0\t"));
@@ -200,20 +199,18 @@ TEST(Passwortbremse, RichtigesPasswortVorDenFalschenAnderer)
 // A held wrong answer holds back its connection's later requests, no other's.
 TEST(Passwortbremse, GehalteneAntwortHaeltNurIhreVerbindung)
 {
-    BrettUmgebung u;
-    u.server->setze_bremsgrenzen({.abstand_ms = 3000, .hoechstens_ms = 3000, .server_abstand_ms = 100});
+    BrettUmgebung u(mit_testzeit({.bremsgrenzen = {.abstand_ms = 3000, .hoechstens_ms = 3000, .server_abstand_ms = 100}}));
     auto a = u.verbinde();
-    a->sende(QStringLiteral("LOGIN\t\tfalsch\t1"));
-    EXPECT_EQ(felder(a->erwarte(QStringLiteral("LOGIN_STATUS"))).value(1), QStringLiteral("3"));
+    EXPECT_EQ(felder(melde_admin_an(*a, QStringLiteral("falsch"))).value(1), QStringLiteral("3"));
     a->sende(QStringLiteral("LOGIN\t\tfalsch\t1"));
     a->sende(QStringLiteral("HIER_MEIN_NAME\tdanach"));
     auto zweite = u.verbinde();  // same address
     warte_auf_marke(*zweite, {a.get(), zweite.get()});
     EXPECT_EQ(a->mit_wort(QStringLiteral("LOGIN_STATUS")).size(), 1);
-    EXPECT_EQ(u.server->sitzung(1).rechnername, QString());
+    EXPECT_EQ(u.server->blick().sitzung(1).rechnername, QString());
     // Then answered as always, in order.
     EXPECT_EQ(felder(a->erwarte(QStringLiteral("LOGIN_STATUS"))).value(1), QStringLiteral("3"));
-    EXPECT_TRUE(warte_bis([&] { return u.server->sitzung(1).rechnername == QStringLiteral("danach"); }));
+    EXPECT_TRUE(warte_bis([&] { return u.server->blick().sitzung(1).rechnername == QStringLiteral("danach"); }));
 }
 
 }  // namespace

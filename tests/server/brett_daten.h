@@ -15,6 +15,12 @@
 // The server's clock in these tests, and the time text it gives.
 inline QDateTime testzeit() { return QDateTime(QDate(2026, 9, 3), QTime(8, 5, 42)); }
 inline const QString TESTZEIT_TEXT = QStringLiteral("03.09.2026 08:05");
+// What the server of these tests is built with: v, its clock at testzeit.
+inline Servervorgaben mit_testzeit(Servervorgaben v = {})
+{
+    v.uhr = testzeit;
+    return v;
+}
 
 // One row of tab_Mitarbeiter as the test writes it (index = LNr - 1).
 struct Platz {
@@ -75,6 +81,12 @@ inline void warte_auf_marke(Gegenstelle& sender, const std::vector<Gegenstelle*>
         })) << "marker " << marke.toStdString();
 }
 
+// The history file of a month in the program folder ordner.
+inline QString verlauf_datei(const QTemporaryDir& ordner, const QString& monat)
+{
+    return QDir(ordner.path()).filePath(QStringLiteral("Verlauf/") + monat + QStringLiteral(".dat"));
+}
+
 inline QByteArray lies_datei(const QString& pfad)
 {
     QFile f(pfad);
@@ -98,20 +110,37 @@ inline void fuelle_brett(Datenbank& db)
               1);
 }
 
+// Writes place p's row (the password enciphered with schluessel).
+inline void schreibe_platz(Datenbank& db, const Platz& p, const QString& schluessel)
+{
+    // Texts go in as the empty text, never as Null.
+    const auto t = [](const QString& s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
+    ASSERT_EQ(db.db_ausfuehren(
+                  QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Passwort = ?, "
+                                 "Notiz = ?, status = ?, Anzeige = ?, Funktion = ?, Telefon = ?, "
+                                 "darf_fremdsehen = ?, darf_einstellen = ?, ist_label = ?, zeit = ? WHERE LNr = ?"),
+                  {t(p.nachname), t(p.vorname), t(p.login), t(verschluesseln(p.passwort, schluessel)),
+                   t(p.notiz), p.status, t(p.anzeige), t(p.funktion), t(p.telefon), p.fremdsehen, p.einstellen,
+                   p.label, t(p.zeit), p.index + 1}),
+              1);
+}
+
+// Sends a login on g and waits for its answer: the LOGIN_STATUS payload, empty when none came.
+inline QString melde_an(Gegenstelle& g, const QString& login, const QString& passwort, int ms = 5000)
+{
+    g.sende(nachricht(QStringLiteral("LOGIN"), {login, passwort, QStringLiteral("0")}));
+    return g.erwarte(QStringLiteral("LOGIN_STATUS"), ms);
+}
+inline QString melde_admin_an(Gegenstelle& g, const QString& passwort = {})
+{
+    g.sende(nachricht(QStringLiteral("LOGIN"), {QString(), passwort, QStringLiteral("1")}));
+    return g.erwarte(QStringLiteral("LOGIN_STATUS"));
+}
+
 struct BrettUmgebung : ServerUmgebung {
     QString admin_passwort;  // as stored in tab_pw
 
-    BrettUmgebung()
-    {
-        zweite();
-        server->setze_uhr(testzeit);
-    }
-
-    void neu_starten()
-    {
-        ServerUmgebung::neu_starten();
-        server->setze_uhr(testzeit);
-    }
+    explicit BrettUmgebung(const Servervorgaben& v = mit_testzeit()) : ServerUmgebung(v) { zweite(); }
 
     // Writes the places and restarts the server so that it loads them.
     void belege(const std::vector<Platz>& plaetze)
@@ -128,19 +157,7 @@ struct BrettUmgebung : ServerUmgebung {
         neu_starten();
     }
 
-    void schreibe(const Platz& p)
-    {
-        // Texts go in as the empty text, never as Null.
-        const auto t = [](const QString& s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
-        ASSERT_EQ(zweite().db_ausfuehren(
-                      QStringLiteral("UPDATE tab_Mitarbeiter SET Nachname = ?, Vorname = ?, Login = ?, Passwort = ?, "
-                                     "Notiz = ?, status = ?, Anzeige = ?, Funktion = ?, Telefon = ?, "
-                                     "darf_fremdsehen = ?, darf_einstellen = ?, ist_label = ?, zeit = ? WHERE LNr = ?"),
-                      {t(p.nachname), t(p.vorname), t(p.login), t(verschluesseln(p.passwort, gemeinsam.g_schluessel)),
-                       t(p.notiz), p.status, t(p.anzeige), t(p.funktion), t(p.telefon), p.fremdsehen, p.einstellen,
-                       p.label, t(p.zeit), p.index + 1}),
-                  1);
-    }
+    void schreibe(const Platz& p) { schreibe_platz(zweite(), p, gemeinsam.g_schluessel); }
 
     void setze_admin_passwort(const QString& pw)
     {
@@ -180,25 +197,22 @@ struct BrettUmgebung : ServerUmgebung {
     // A new connection whose login was accepted; LOGIN_STATUS and the board before it are in its list.
     std::unique_ptr<Gegenstelle> anmelden(const QString& login, const QString& passwort)
     {
-        return anmeldung(nachricht(QStringLiteral("LOGIN"), {login, passwort, QStringLiteral("0")}));
+        auto g = verbinde();
+        angenommen(melde_an(*g, login, passwort));
+        return g;
     }
     std::unique_ptr<Gegenstelle> als_admin()
     {
-        return anmeldung(nachricht(QStringLiteral("LOGIN"), {QString(), admin_passwort, QStringLiteral("1")}));
+        auto g = verbinde();
+        angenommen(melde_admin_an(*g, admin_passwort));
+        return g;
     }
 
-    QString verlauf_datei(const QString& monat) const
-    {
-        return QDir(ordner.path()).filePath(QStringLiteral("Verlauf/") + monat + QStringLiteral(".dat"));
-    }
+    QString verlauf_datei(const QString& monat) const { return ::verlauf_datei(ordner, monat); }
 
 private:
-    std::unique_ptr<Gegenstelle> anmeldung(const QString& login)
+    static void angenommen(const QString& antwort)
     {
-        auto g = verbinde();
-        g->sende(login);
-        const QString antwort = g->erwarte(QStringLiteral("LOGIN_STATUS"));
         EXPECT_TRUE(antwort.startsWith(QStringLiteral("LOGIN_STATUS\t0\t"))) << antwort.toStdString();
-        return g;
     }
 };

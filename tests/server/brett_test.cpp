@@ -61,7 +61,7 @@ TEST_P(Laden, NurMitGenau8000ZeilenWirdDasBrettGeladen)
     }
     u.neu_starten();
 
-    EXPECT_EQ(u.server->letzter_platz(), fall.letztes_objekt);
+    EXPECT_EQ(u.server->blick().letzter_platz(), fall.letztes_objekt);
     const QString alle = u.als_admin()->mit_wort(QStringLiteral("ALLE_MITARBEITER")).value(0);
     if (fall.letztes_objekt == 0) {
         EXPECT_EQ(alle, QStringLiteral("ALLE_MITARBEITER\t0\t") + LEERER_PLATZ);
@@ -77,8 +77,7 @@ TEST_P(Laden, NurMitGenau8000ZeilenWirdDasBrettGeladen)
     }
     // The login reads the database, loaded board or not.
     auto g = u.verbinde();
-    g->sende(QStringLiteral("LOGIN\tfuenf\tp\t0"));
-    EXPECT_EQ(g->erwarte(QStringLiteral("LOGIN_STATUS")),
+    EXPECT_EQ(melde_an(*g, QStringLiteral("fuenf"), QStringLiteral("p")),
               QStringLiteral("LOGIN_STATUS\t0\t0\t0\tF\u00FCnf\t02.03.2026 10:11\t7\t6\tn5"));
 }
 
@@ -107,7 +106,7 @@ TEST(Status, NeuerStatusMitDerZeitDesServersAnAlle)
     EXPECT_EQ(z[6], QStringLiteral("3"));
     EXPECT_EQ(z[17], TESTZEIT_TEXT);
     EXPECT_EQ(z[5], QStringLiteral("per Telefon"));
-    const MitarbeiterDaten& m = u.server->brett()[5];
+    const MitarbeiterDaten& m = u.server->blick().brett()[5];
     EXPECT_EQ(m.Status, 3);
     EXPECT_EQ(m.Zeit, TESTZEIT_TEXT);
     EXPECT_EQ(m.Notiz, QStringLiteral("per Telefon"));
@@ -133,8 +132,8 @@ TEST(Status, InfoNeuAendertNurDieNotiz)
     EXPECT_EQ(z[5], QStringLiteral("neu"));
     EXPECT_EQ(z[6], QStringLiteral("4"));
     EXPECT_EQ(z[17], QStringLiteral("01.02.2026 07:30"));
-    EXPECT_EQ(u.server->brett()[5].Notiz, QStringLiteral("neu"));
-    EXPECT_EQ(u.server->brett()[5].Zeit, QStringLiteral("01.02.2026 07:30"));
+    EXPECT_EQ(u.server->blick().brett()[5].Notiz, QStringLiteral("neu"));
+    EXPECT_EQ(u.server->blick().brett()[5].Zeit, QStringLiteral("01.02.2026 07:30"));
     // A note is no status change: no history line.
     EXPECT_FALSE(QFileInfo::exists(QDir(u.ordner.path()).filePath(QStringLiteral("Verlauf"))));
 }
@@ -163,7 +162,7 @@ TEST_P(Aendern, LoginDarfNurEinePersonTragen)
     auto admin = u.als_admin();
     auto andere = u.verbinde();
     const QStringList vorher = u.zeile(fall.platz);
-    const MitarbeiterDaten m_vorher = u.server->brett()[fall.platz];
+    const MitarbeiterDaten m_vorher = u.server->blick().brett()[fall.platz];
     admin->vergiss();
     andere->vergiss();
 
@@ -175,7 +174,7 @@ TEST_P(Aendern, LoginDarfNurEinePersonTragen)
     warte_auf_marke(*admin, {admin.get(), andere.get()});
 
     const QStringList z = u.zeile(fall.platz);
-    const MitarbeiterDaten& m = u.server->brett()[fall.platz];
+    const MitarbeiterDaten& m = u.server->blick().brett()[fall.platz];
     if (fall.gespeichert) {
         EXPECT_EQ(antworten(*admin), QStringList{anfrage});
         EXPECT_EQ(antworten(*andere), QStringList{anfrage});
@@ -197,7 +196,7 @@ TEST_P(Aendern, LoginDarfNurEinePersonTragen)
     }
 
     const int letztes = fall.gespeichert && !anzeige.isEmpty() ? std::max(30, fall.platz) : 30;
-    EXPECT_EQ(u.server->letzter_platz(), letztes);
+    EXPECT_EQ(u.server->blick().letzter_platz(), letztes);
     const QString alle = u.als_admin()->mit_wort(QStringLiteral("ALLE_MITARBEITER")).value(0);
     EXPECT_EQ(felder(alle).value(1), QString::number(letztes));
     EXPECT_EQ(platz_in(alle, fall.platz).value(5), fall.gespeichert ? anzeige : m_vorher.Anzeige);

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Anfragen, Gesperrt, testing::Values(
               [](BrettUmgebung& u) { u.anmelden(QStringLiteral("chef"), QStringLiteral("c")); }},
     Sperrfall{"admin_passwort", "tab_pw", "", QStringLiteral("NEUES_PASSWORT\tAdmin\tneu"), {},
               [](BrettUmgebung& u) {
-                  EXPECT_EQ(u.server->admin_passwort(), QStringLiteral("Admin"));
+                  EXPECT_EQ(u.server->blick().admin_passwort(), QStringLiteral("Admin"));
                   u.als_admin();
               }},
     Sperrfall{"tauschen", "tab_Mitarbeiter", "", QStringLiteral("TAUSCHEN\t12\t40"), {},
@@ -186,8 +186,7 @@ TEST(Absturz, NachSigkillStehenStatusUndVerlaufszeile)
     {
         Gegenstelle g(port);
         ASSERT_FALSE(g.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
-        g.sende(QStringLiteral("LOGIN\t\t\t1"));
-        ASSERT_TRUE(g.erwarte(QStringLiteral("LOGIN_STATUS")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t")));
+        ASSERT_TRUE(melde_admin_an(g).startsWith(QStringLiteral("LOGIN_STATUS\t0\t")));
         g.sende(QStringLiteral("STATUS_NEU\t3\t7\t\tvor dem Absturz"));
         zeit = felder(g.erwarte(QStringLiteral("NEUER_STATUS"))).value(3);
         ASSERT_EQ(zeit.size(), 16);
@@ -202,10 +201,11 @@ TEST(Absturz, NachSigkillStehenStatusUndVerlaufszeile)
     lokal_in(gemeinsam, ordner.path());
     Form3 server(gemeinsam);
     ASSERT_TRUE(server.starte());
-    Gegenstelle g(server.port());
+    Gegenstelle g(server.blick().port());
     ASSERT_FALSE(g.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
-    g.sende(QStringLiteral("LOGIN\t\t\t1"));
-    const QStringList platz = platz_in(g.erwarte(QStringLiteral("ALLE_MITARBEITER")), 3);
+    // The board comes before the login's answer.
+    ASSERT_TRUE(melde_admin_an(g).startsWith(QStringLiteral("LOGIN_STATUS\t0\t")));
+    const QStringList platz = platz_in(g.mit_wort(QStringLiteral("ALLE_MITARBEITER")).value(0), 3);
     EXPECT_EQ((QStringList{platz.value(2), platz.value(3), platz.value(4), platz.value(11)}),
               (QStringList{QStringLiteral("Anna"), QStringLiteral("vor dem Absturz"), QStringLiteral("7"), zeit}));
 

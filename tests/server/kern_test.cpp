@@ -13,7 +13,8 @@ namespace {
 
 // A peer that takes its welcome and then never reads again, so that what is sent
 // to it piles up in the socket buffers.
-std::unique_ptr<Gegenstelle> verstummt(ServerUmgebung& u)
+template <typename Umgebung>
+std::unique_ptr<Gegenstelle> verstummt(Umgebung& u)
 {
     auto g = u.verbinde();
     QObject::disconnect(g->socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
@@ -58,9 +59,9 @@ TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
         EXPECT_FALSE(p.startsWith(QStringLiteral("ALLE_MITARBEITER")));
         EXPECT_FALSE(p.startsWith(QStringLiteral("LOGIN_STATUS")));
     }
-    for (int16_t i = 1; i <= u.server->eintraege(); ++i) {
-        if (u.server->sitzung(i).belegt == -1) {
-            EXPECT_EQ(u.server->sitzung(i).login_nr, -1) << "entry " << i;
+    for (int16_t i = 1; i <= u.server->blick().eintraege(); ++i) {
+        if (u.server->blick().sitzung(i).belegt == -1) {
+            EXPECT_EQ(u.server->blick().sitzung(i).login_nr, -1) << "entry " << i;
         }
     }
 }
@@ -69,37 +70,41 @@ TEST(Kern, AntwortAnEineGeschlosseneVerbindungErreichtNieIhrenNachfolger)
 // served meanwhile and after.
 TEST(Kern, EinStummerArbeitsplatzHaeltNiemandenAuf)
 {
-    BrettUmgebung u;
-    u.belege({{.index = 3, .login = QStringLiteral("chef"), .passwort = QStringLiteral("c"),
-               .anzeige = QStringLiteral("Chef"), .fremdsehen = 1, .einstellen = 1}});
-    u.server->setze_grenzen({.max_stillstand_ms = 300});
-    auto chef = u.anmelden(QStringLiteral("chef"), QStringLiteral("c"));
+    Serverteile u(mit_testzeit({.sendegrenzen = {.max_stillstand_ms = 300}}));
+    {
+        Datenbank db(QStringLiteral("kern_stumm"));
+        ASSERT_TRUE(db.db_oeffnen(u.ordner.path())) << db.fehler().toStdString();
+        schreibe_platz(db, {.index = 3, .login = QStringLiteral("chef"), .passwort = QStringLiteral("c"),
+                            .anzeige = QStringLiteral("Chef"), .fremdsehen = 1, .einstellen = 1},
+                       u.gemeinsam.g_schluessel);
+    }
+    u.lade();
+    auto chef = u.verbinde();
+    ASSERT_TRUE(melde_an(*chef, QStringLiteral("chef"), QStringLiteral("c")).startsWith(QStringLiteral("LOGIN_STATUS\t0\t")));
     auto stumm = verstummt(u);
     auto neu = u.verbinde();  // connected now, so that no later connection takes the silent one's entry
     // More than the socket buffers of a loopback connection hold.
     for (int i = 0; i < 80; ++i) {
-        u.server->Server_SendMessage(QStringLiteral("FUELLUNG\t") + QString(200'000, QChar('f')), -1, -1);
+        u.netz.Server_SendMessage(QStringLiteral("FUELLUNG\t") + QString(200'000, QChar('f')), -1, -1);
         ASSERT_TRUE(warte_bis([&] { return chef->mit_wort(QStringLiteral("FUELLUNG")).size() == i + 1; }));
     }
     // A login in the middle of it gets its board and its answer.
-    neu->sende(QStringLiteral("LOGIN\tchef\tc\t0"));
-    EXPECT_TRUE(neu->erwarte(QStringLiteral("LOGIN_STATUS"), 10000).startsWith(QStringLiteral("LOGIN_STATUS\t0")));
+    EXPECT_TRUE(melde_an(*neu, QStringLiteral("chef"), QStringLiteral("c"), 10000).startsWith(QStringLiteral("LOGIN_STATUS\t0")));
     chef->sende(QStringLiteral("INFO_NEU\t3\tnoch da"));
     EXPECT_EQ(chef->erwarte(QStringLiteral("NEUER_STATUS"), 10000).section(QChar(9), 4), QStringLiteral("noch da"));
     // A change whose sender leaves at once still gets its history line.
     chef->sende(QStringLiteral("STATUS_NEU\t3\t5\t\tweg"));
     chef->socket->disconnectFromHost();
-    EXPECT_TRUE(warte_bis([&] { return lies_datei(u.verlauf_datei(QStringLiteral("2026-9"))).contains("chef\t03.09.2026 08:05\t5"); }, 10000));
+    EXPECT_TRUE(warte_bis([&] { return lies_datei(verlauf_datei(u.ordner, QStringLiteral("2026-9"))).contains("chef\t03.09.2026 08:05\t5"); }, 10000));
     // The silent one cannot notice its end (it reads nothing); its entry shows it.
-    EXPECT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0; }, 10000));
+    EXPECT_TRUE(warte_bis([&] { return u.netz.sitzung(2).belegt == 0; }, 10000));
 }
 
 // A workstation that reads slowly but steadily is not stalled, however long the
 // kernel takes to say that its send buffer has room again.
 TEST(Kern, LangsamerLeserWirdNichtGeschlossen)
 {
-    ServerUmgebung u;
-    u.server->setze_grenzen({.max_stillstand_ms = 300});
+    Serverteile u({.sendegrenzen = {.max_stillstand_ms = 300}});
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     const int klein = 4096;
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &klein, sizeof klein);
@@ -108,53 +113,54 @@ TEST(Kern, LangsamerLeserWirdNichtGeschlossen)
     ziel.sin_port = htons(u.port());
     ziel.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&ziel), sizeof ziel), 0);
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(1).belegt == -1; }));
+    ASSERT_TRUE(warte_bis([&] { return u.netz.sitzung(1).belegt == -1; }));
     // More than the kernel's buffers hold, so that most of it waits in the server.
     for (int i = 0; i < 4; ++i)
-        u.server->Server_SendMessage(QStringLiteral("GROSS\t") + QString(1'500'000, QChar('g')), -1, -1);
+        u.netz.Server_SendMessage(QStringLiteral("GROSS\t") + QString(1'500'000, QChar('g')), -1, -1);
     qint64 bekommen = 0;
+    int lesungen = 0;
     bool zu = false;
-    // 4 KB every 50 ms, for three seconds: far less than a third of a send buffer in a second.
+    // 4 KB every 50 ms, 60 times: far less than a third of a send buffer in a
+    // second, and several times the bound on a standstill.
     QTimer leser;
     QObject::connect(&leser, &QTimer::timeout, [&] {
         char b[4096];
         const ssize_t n = recv(fd, b, sizeof b, MSG_DONTWAIT);
         zu = zu || n == 0;
         bekommen += std::max<ssize_t>(n, 0);
+        ++lesungen;
     });
     leser.start(50);
-    pumpe_fuer(3000);
+    ASSERT_TRUE(warte_bis([&] { return zu || lesungen >= 60; }, 60000));
     EXPECT_FALSE(zu);
     EXPECT_GT(bekommen, 0);
-    EXPECT_EQ(u.server->sitzung(1).belegt, -1);
-    EXPECT_GT(u.server->verbindung(1).wartende_bytes, 0);  // still something to take
+    EXPECT_EQ(u.netz.sitzung(1).belegt, -1);
+    EXPECT_GT(u.netz.wartende_bytes(1), 0);  // still something to take
     ::close(fd);
 }
 
 // What piles up for one connection without anybody waiting for it is bounded too.
 TEST(Kern, ZuVielUngelesenesSchliesstNurDieseVerbindung)
 {
-    ServerUmgebung u;
-    u.server->setze_grenzen({.max_bytes = 1 << 20});
+    Serverteile u({.sendegrenzen = {.max_bytes = 1 << 20}});
     auto andere = u.verbinde();
     auto stumm = verstummt(u);
     const QString gross = QStringLiteral("GROSS\t") + QString(200'000, QChar('g'));
     // Paced so that the reading one keeps up while the silent one falls behind.
     for (int i = 0; i < 80; ++i) {
-        u.server->Server_SendMessage(gross, -1, -1);
+        u.netz.Server_SendMessage(gross, -1, -1);
         ASSERT_TRUE(warte_bis([&] { return andere->mit_wort(QStringLiteral("GROSS")).size() == i + 1; }));
     }
-    EXPECT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0; }, 10000));
+    EXPECT_TRUE(warte_bis([&] { return u.netz.sitzung(2).belegt == 0; }, 10000));
     EXPECT_TRUE(warte_bis([&] { return andere->mit_wort(QStringLiteral("GROSS")).size() == 80; }, 10000));
-    EXPECT_EQ(u.server->sitzung(1).belegt, -1);
+    EXPECT_EQ(u.netz.sitzung(1).belegt, -1);
 }
 
 // Peers that connect, announce themselves with long names and vanish, over and
 // over, while one workstation has stopped reading: the server keeps serving.
 TEST(Kern, VerbindungenKommenUndGehenInSchuben)
 {
-    BrettUmgebung u;
-    u.server->setze_grenzen({.max_stillstand_ms = 2000});
+    BrettUmgebung u(mit_testzeit({.sendegrenzen = {.max_stillstand_ms = 2000}}));
     auto beobachter = u.verbinde();
     auto stumm = verstummt(u);
     for (int runde = 0; runde < 30; ++runde) {
@@ -168,7 +174,8 @@ TEST(Kern, VerbindungenKommenUndGehenInSchuben)
             s->flush();
             schub.push_back(std::move(s));
         }
-        pumpe_fuer(5);
+        // The server gets to some of the burst, not necessarily all of it.
+        pumpe_runden(3);
         for (auto& s : schub)
             (runde % 2 ? s->abort() : s->disconnectFromHost());
     }
@@ -179,7 +186,10 @@ TEST(Kern, VerbindungenKommenUndGehenInSchuben)
 
 // A peer whose reading the test switches off and on; it logs in as the
 // administrator to the big board (BrettUmgebung::grosses_brett, before any
-// connection), so that everything sent to it after the board waits in the server.
+// connection), so that everything sent to it after the board waits in the server
+// (its server is built with a bound that lets it wait, zaeh_vorgaben).
+const Servervorgaben zaeh_vorgaben = mit_testzeit({.sendegrenzen = {.max_stillstand_ms = 60000}});
+
 struct Zaeher {
     QTcpSocket socket;
     QByteArray puffer;
@@ -187,7 +197,6 @@ struct Zaeher {
 
     explicit Zaeher(BrettUmgebung& u)
     {
-        u.server->setze_grenzen({.max_stillstand_ms = 60000});
         socket.setReadBufferSize(1);
         socket.connectToHost(QStringLiteral("127.0.0.1"), u.port());
         EXPECT_TRUE(warte_bis([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
@@ -214,11 +223,11 @@ struct Zaeher {
 // the previous one gets the newest in its place, not one list per change.
 TEST(Kern, VerbindungslisteWirdErsetztNichtAngehaengt)
 {
-    BrettUmgebung u;
+    BrettUmgebung u(zaeh_vorgaben);
     u.grosses_brett();
     auto andere = u.verbinde();
     Zaeher zaeh(u);
-    ASSERT_TRUE(warte_bis([&] { return u.server->verbindung(2).in_arbeit; }));  // its board waits
+    ASSERT_TRUE(warte_bis([&] { return u.server->blick().verbindung(2).in_arbeit; }));  // its board waits
     for (int i = 0; i < 100; ++i)
         andere->sende(QStringLiteral("HIER_MEIN_NAME\tname%1").arg(i));
     ASSERT_TRUE(warte_bis([&] {
@@ -227,31 +236,42 @@ TEST(Kern, VerbindungslisteWirdErsetztNichtAngehaengt)
     }, 10000));
     zaeh.lies_wieder();
     ASSERT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("ALLE_CLIENTS\tname99 - ")); }, 20000));
-    pumpe_fuer(50);
-    const auto login = std::find_if(zaeh.empfangen.begin(), zaeh.empfangen.end(),
-                                    [](const QString& p) { return p.startsWith(QStringLiteral("LOGIN_STATUS\t0\t")); });
-    ASSERT_NE(login, zaeh.empfangen.end());
-    EXPECT_EQ(QStringList(login + 1, zaeh.empfangen.end()), QStringList{QStringLiteral("ALLE_CLIENTS\tname99 -  - \r\n")});
+    // Answered to it alone, behind whatever was queued for it before.
+    zaeh.socket.write(g_msg_anfang + "HOLE_VERLAUF\t0\t2026-1" + g_msg_ende);
+    ASSERT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("HIER_KEIN_VERLAUF")); }));
+    const auto beginnt = [](const char* anfang) {
+        return [anfang](const QString& p) { return p.startsWith(QLatin1String(anfang)); };
+    };
+    const auto login = std::find_if(zaeh.empfangen.cbegin(), zaeh.empfangen.cend(), beginnt("LOGIN_STATUS\t0\t"));
+    const auto antwort = std::find_if(login, zaeh.empfangen.cend(), beginnt("HIER_KEIN_VERLAUF"));
+    ASSERT_NE(login, zaeh.empfangen.cend());
+    EXPECT_EQ(QStringList(login + 1, antwort), QStringList{QStringLiteral("ALLE_CLIENTS\tname99 -  - \r\n")});
 }
 
 // What a connection sends faster than it is served waits in TCP, not in the
 // server's memory, and none of it is lost.
 TEST(Kern, EingangEinerVerbindungIstBegrenzt)
 {
-    BrettUmgebung u;
+    BrettUmgebung u(zaeh_vorgaben);
     u.grosses_brett();
     Zaeher zaeh(u);
-    ASSERT_TRUE(warte_bis([&] { return u.server->verbindung(1).in_arbeit; }));  // its board waits
+    ASSERT_TRUE(warte_bis([&] { return u.server->blick().verbindung(1).in_arbeit; }));  // its board waits
+    QTcpSocket* beim_server = u.server->findChild<QTcpSocket*>();
+    ASSERT_NE(beim_server, nullptr);
     const QByteArray name = g_msg_anfang + "HIER_MEIN_NAME\t" + QByteArray(255, 'n') + g_msg_ende;
     QByteArray viele;
     while (viele.size() < (16 << 20))
         viele += name;
     zaeh.socket.write(viele + g_msg_anfang + "HIER_MEIN_NAME\tfertig" + g_msg_ende);
-    pumpe_fuer(1000);
-    EXPECT_GT(zaeh.socket.bytesToWrite(), 8 << 20);
+    // The server takes what its inbound queue holds and then no more: the socket's
+    // buffer fills up to its bound and stays there, the rest waits in TCP.
+    ASSERT_TRUE(warte_bis([&] { return beim_server->bytesAvailable() >= MAX_EINGANG_BYTES; }, 10000));
+    EXPECT_EQ(beim_server->bytesAvailable(), MAX_EINGANG_BYTES);
+    EXPECT_TRUE(u.server->blick().verbindung(1).in_arbeit);
+    EXPECT_EQ(u.server->blick().sitzung(1).rechnername, QString());  // none of the names handled yet
     zaeh.lies_wieder();
     EXPECT_TRUE(warte_bis([&] { return zaeh.hat(QStringLiteral("ALLE_CLIENTS\tfertig -  - ")); }, 60000));
-    EXPECT_EQ(u.server->sitzung(1).rechnername, QStringLiteral("fertig"));
+    EXPECT_EQ(u.server->blick().sitzung(1).rechnername, QStringLiteral("fertig"));
 }
 
 }  // namespace

@@ -107,14 +107,14 @@ TEST_P(Tauschen, ZeilenSpeicherUndAnmeldungenTauschen)
 
     // The server's copy: what the next login gets.
     const int letztes = std::max(20, z);  // the free place 40 has no display text
-    EXPECT_EQ(u.server->letzter_platz(), letztes);
+    EXPECT_EQ(u.server->blick().letzter_platz(), letztes);
     const QString brett = u.als_admin()->mit_wort(QStringLiteral("ALLE_MITARBEITER")).value(0);
     EXPECT_EQ(felder(brett).value(1), QString::number(letztes));
     EXPECT_EQ(platz_in(brett, z), im_brett(s_vorher));
     EXPECT_EQ(platz_in(brett, q), im_brett(q == z ? s_vorher : t_vorher));
 
     // The moved user keeps his login on his connection: now his own place is the target.
-    EXPECT_EQ(u.server->sitzung(2).login_nr, z + 1);
+    EXPECT_EQ(u.server->blick().sitzung(2).login_nr, z + 1);
     u.wanderer->vergiss();
     u.wanderer->sende(QStringLiteral("STATUS_NEU\t%1\t7\t\tselbst").arg(z));
     u.wanderer->sende(QStringLiteral("STATUS_NEU\t%1\t8\t\tfremd").arg(q));
@@ -126,8 +126,7 @@ TEST_P(Tauschen, ZeilenSpeicherUndAnmeldungenTauschen)
 
     // Same login, same password, new place.
     auto wieder = u.verbinde();
-    wieder->sende(QStringLiteral("LOGIN\twandert\tpw1\t0"));
-    const QStringList antwort = felder(wieder->erwarte(QStringLiteral("LOGIN_STATUS")));
+    const QStringList antwort = felder(melde_an(*wieder, QStringLiteral("wandert"), QStringLiteral("pw1")));
     EXPECT_EQ(antwort.value(1), QStringLiteral("0"));
     EXPECT_EQ(antwort.value(4), QStringLiteral("O'Neil"));
     EXPECT_EQ(antwort.value(7), QString::number(z + 1));
@@ -155,9 +154,9 @@ TEST_P(TauschenAbgelehnt, AllesBleibtWieEsWar)
         EXPECT_EQ(antworten(*g), QStringList{});
     EXPECT_EQ(u.zeile(12), s_vorher);
     EXPECT_EQ(u.zeile(40), t_vorher);
-    EXPECT_EQ(u.server->sitzung(2).login_nr, 13);
-    EXPECT_EQ(u.server->brett()[12].Login, QStringLiteral("wandert"));
-    EXPECT_EQ(u.server->brett()[40].Login, QString());
+    EXPECT_EQ(u.server->blick().sitzung(2).login_nr, 13);
+    EXPECT_EQ(u.server->blick().brett()[12].Login, QStringLiteral("wandert"));
+    EXPECT_EQ(u.server->blick().brett()[40].Login, QString());
 }
 
 // The target row is written first, the source row second.

@@ -4,10 +4,12 @@
 #include "server/verbindung.h"
 #include "brett_daten.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -120,18 +122,17 @@ struct Rechtefall {
 
 class Rechte : public testing::TestWithParam<Rechtefall> {
 protected:
-    ServerUmgebung umgebung;
     Aufzeichner aufzeichner;
+    Serverteile teile{{}, &aufzeichner};
 };
 
 // Sends the request on a connection with that login; it must reach its handler exactly when zugelassen.
-void pruefe_zulassung(ServerUmgebung& umgebung, Aufzeichner& aufzeichner, const Anmeldung& anmeldung,
+void pruefe_zulassung(Serverteile& teile, Aufzeichner& aufzeichner, const Anmeldung& anmeldung,
                       const QString& anfrage, bool zugelassen, const QString& gelesen)
 {
-    umgebung.server->setze_anfragen(&aufzeichner);
-    Gegenstelle g(umgebung.port());
+    Gegenstelle g(teile.port());
     ASSERT_TRUE(warte_bis([&] { return !aufzeichner.aufrufe.isEmpty(); }));  // sende_msn of the accept
-    umgebung.server->setze_login(1, anmeldung.login_nr, anmeldung.fremdsehen, anmeldung.einstellen);
+    teile.netz.setze_login(1, anmeldung.login_nr, anmeldung.fremdsehen, anmeldung.einstellen);
     aufzeichner.aufrufe.clear();
     g.sende(anfrage);
     // A marker request that always passes shows the first one was handled (or dropped).
@@ -148,7 +149,7 @@ TEST_P(Rechte, NurZugelasseneAnfragenErreichenIhrenHandler)
 {
     const auto& fall = GetParam();
     const QString anfrage = QString::fromUtf8(fall.anfrage);
-    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, anfrage, fall.zugelassen,
+    pruefe_zulassung(teile, aufzeichner, fall.anmeldung, anfrage, fall.zugelassen,
                      fall.gelesen ? QString::fromUtf8(fall.gelesen) : anfrage);
 }
 
@@ -217,14 +218,14 @@ void PrintTo(const Textfall& fall, std::ostream* os) { *os << fall.name; }
 
 class Texte : public testing::TestWithParam<Textfall> {
 protected:
-    ServerUmgebung umgebung;
     Aufzeichner aufzeichner;
+    Serverteile teile{{}, &aufzeichner};
 };
 
 TEST_P(Texte, GefaehrlicheTexteErreichenKeinenHandler)
 {
     const auto& fall = GetParam();
-    pruefe_zulassung(umgebung, aufzeichner, fall.anmeldung, fall.anfrage, fall.zugelassen, fall.anfrage);
+    pruefe_zulassung(teile, aufzeichner, fall.anmeldung, fall.anfrage, fall.zugelassen, fall.anfrage);
 }
 
 QString mit(char16_t zeichen) { return QStringLiteral("vor") + QChar(zeichen) + QStringLiteral("LOGIN_STATUS"); }
@@ -283,8 +284,7 @@ TEST_P(Namen, KennungWirdGekuerztOderAbgewiesen)
     andere->vergiss();
     fremder->sende(QStringLiteral("HIER_MEIN_NAME\t") + fall.name_feld + u'\t' + fall.zusatz);  // as a peer may send it
     // Answered only once the name before it has been handled.
-    fremder->sende(QStringLiteral("LOGIN\tniemand\t\t0"));
-    ASSERT_FALSE(fremder->erwarte(QStringLiteral("LOGIN_STATUS")).isEmpty());
+    ASSERT_FALSE(melde_an(*fremder, QStringLiteral("niemand"), QString()).isEmpty());
     warte_auf_marke(*markierer, {andere.get()});
     // The list in which the marker arrived: entry 1 first, then the marker's entry 3.
     const QStringList listen = andere->mit_wort(QStringLiteral("ALLE_CLIENTS"));
@@ -306,6 +306,23 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Namen, testing::Values(
                QString(255, u'n') + QStringLiteral(" -  - ")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Once the last lists went out LISTEN_ABSTAND_MS ago, the next change goes out in
+// the next round of the event loop, ahead of any later request; called when the
+// peer has just received them.
+void listenabstand_vorbei()
+{
+    QElapsedTimer seit;
+    seit.start();
+    warte_bis([&] { return seit.elapsed() > LISTEN_ABSTAND_MS; });
+}
+
+// Whether one of the connection lists a peer received starts so.
+bool liste_mit(const Gegenstelle& g, const QString& anfang)
+{
+    const QStringList listen = g.mit_wort(QStringLiteral("ALLE_CLIENTS"));
+    return std::any_of(listen.begin(), listen.end(), [&](const QString& l) { return l.startsWith(anfang); });
+}
+
 // The connection list goes out when it has changed, not at every connect, close or
 // name; changes that come together go out as one list.
 TEST(Dispatch, VerbindungslisteNurWennGeaendert)
@@ -313,27 +330,32 @@ TEST(Dispatch, VerbindungslisteNurWennGeaendert)
     ServerUmgebung u;
     auto a = u.verbinde();
     auto benannt = u.verbinde();
+    auto markierer = u.verbinde();
     benannt->sende(QStringLiteral("HIER_MEIN_NAME\tpc"));
-    ASSERT_TRUE(warte_bis([&] { return a->mit_wort(QStringLiteral("ALLE_CLIENTS")).contains(QStringLiteral("ALLE_CLIENTS\tpc -  - \r\n")); }));
-    pumpe_fuer(200);
+    ASSERT_TRUE(warte_bis([&] { return liste_mit(*a, QStringLiteral("ALLE_CLIENTS\tpc -  - \r\n")); }));
+    warte_auf_marke(*markierer, {a.get()});
     a->vergiss();
+    listenabstand_vorbei();
     // Unnamed peers that come and go leave the list as it was.
     for (int i = 0; i < 5; ++i) {
         auto kurz = u.verbinde();
         kurz->trenne();
-        ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(3).belegt == 0; }));
+        ASSERT_TRUE(warte_bis([&] { return u.server->blick().sitzung(4).belegt == 0; }));
     }
     benannt->sende(QStringLiteral("HIER_MEIN_NAME\tpc"));  // the same name again
-    pumpe_fuer(300);
-    EXPECT_TRUE(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).isEmpty());
+    // Answered once the name before it has been handled.
+    ASSERT_FALSE(melde_an(*benannt, QStringLiteral("niemand"), QString()).isEmpty());
+    warte_auf_marke(*markierer, {a.get()});
+    EXPECT_EQ(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 1);  // the marker's
     // Ten names at once: the last one arrives, and not ten lists.
+    a->vergiss();
     QByteArray zehn;
     for (int i = 0; i < 10; ++i)
         zehn += g_msg_anfang + "HIER_MEIN_NAME\tname" + QByteArray::number(i) + g_msg_ende;
     benannt->sende_roh(zehn);
-    ASSERT_TRUE(warte_bis([&] { return a->mit_wort(QStringLiteral("ALLE_CLIENTS")).contains(QStringLiteral("ALLE_CLIENTS\tname9 -  - \r\n")); }));
-    pumpe_fuer(300);
-    EXPECT_LE(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 2);
+    ASSERT_TRUE(warte_bis([&] { return liste_mit(*a, QStringLiteral("ALLE_CLIENTS\tname9 -  - \r\n")); }));
+    warte_auf_marke(*markierer, {a.get()});
+    EXPECT_LE(a->mit_wort(QStringLiteral("ALLE_CLIENTS")).size(), 2 + 1);  // and the marker's
 }
 
 TEST(Dispatch, HierMeinNameOhneZusatzSendetAlleClients)
@@ -346,14 +368,13 @@ TEST(Dispatch, HierMeinNameOhneZusatzSendetAlleClients)
     a->sende(QStringLiteral("HIER_MEIN_NAME\t10.0.0.7"));
     EXPECT_EQ(b->erwarte(QStringLiteral("ALLE_CLIENTS")), QStringLiteral("ALLE_CLIENTS\t10.0.0.7 -  - \r\n"));
     EXPECT_EQ(a->erwarte(QStringLiteral("ALLE_CLIENTS")), QStringLiteral("ALLE_CLIENTS\t10.0.0.7 -  - \r\n"));
-    EXPECT_TRUE(u.server->sitzung(1).zusatz.isEmpty());
+    EXPECT_TRUE(u.server->blick().sitzung(1).zusatz.isEmpty());
 }
 
 TEST(Dispatch, AnfragenEinerVerbindungInReihenfolge)
 {
-    ServerUmgebung u;
     Aufzeichner aufzeichner;
-    u.server->setze_anfragen(&aufzeichner);
+    Serverteile u({}, &aufzeichner);
     Gegenstelle g(u.port());
     ASSERT_TRUE(warte_bis([&] { return !aufzeichner.aufrufe.isEmpty(); }));
     aufzeichner.aufrufe.clear();
@@ -372,13 +393,13 @@ TEST(Verbindungen, FreierEintragWirdWiederBenutzt)
     auto a = u.verbinde();
     auto b = u.verbinde();
     auto c = u.verbinde();
-    ASSERT_EQ(u.server->eintraege(), 3);
+    ASSERT_EQ(u.server->blick().eintraege(), 3);
     b->trenne();
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0; }));
-    EXPECT_EQ(u.server->sitzung(2).login_nr, -1);
+    ASSERT_TRUE(warte_bis([&] { return u.server->blick().sitzung(2).belegt == 0; }));
+    EXPECT_EQ(u.server->blick().sitzung(2).login_nr, -1);
     auto d = u.verbinde();
-    EXPECT_EQ(u.server->eintraege(), 3);
-    EXPECT_EQ(u.server->sitzung(2).belegt, -1);
+    EXPECT_EQ(u.server->blick().eintraege(), 3);
+    EXPECT_EQ(u.server->blick().sitzung(2).belegt, -1);
 }
 
 // Every connection that ended, by its peer or by the server, goes with its
@@ -392,12 +413,12 @@ TEST(Verbindungen, BeendeteVerbindungenBleibenNichtZurueck)
         auto flutet = u.verbinde();
         geht->trenne();
         flutet->sende_roh(g_msg_anfang + QByteArray(MAX_EMPFANGS_PUFFER + 1, 'x'));
-        ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(2).belegt == 0 && u.server->sitzung(3).belegt == 0; }));
+        ASSERT_TRUE(warte_bis([&] { return u.server->blick().sitzung(2).belegt == 0 && u.server->blick().sitzung(3).belegt == 0; }));
     }
     EXPECT_TRUE(warte_bis([&] {
         return u.server->findChildren<Verbindung*>().size() == 1 && u.server->findChildren<QTcpSocket*>().size() == 1;
     }));
-    EXPECT_EQ(u.server->eintraege(), 3);
+    EXPECT_EQ(u.server->blick().eintraege(), 3);
     EXPECT_TRUE(bleibt->verbunden());
 }
 
@@ -408,20 +429,25 @@ TEST(Verbindungen, ZweihundertUndEineVerbindung)
     std::vector<std::unique_ptr<Gegenstelle>> alle;
     for (int i = 0; i < MAX_VERBINDUNGEN; ++i)
         alle.push_back(std::make_unique<Gegenstelle>(u.port()));
-    ASSERT_TRUE(warte_bis([&] { return u.server->eintraege() == MAX_VERBINDUNGEN; }, 20000));
+    ASSERT_TRUE(warte_bis([&] { return u.server->blick().eintraege() == MAX_VERBINDUNGEN; }, 20000));
     ASSERT_TRUE(warte_bis([&] { return !alle.back()->mit_wort(QStringLiteral("NEUE_MSN")).isEmpty(); }));
-    pumpe_fuer(200);
+    std::vector<Gegenstelle*> jeder;
+    for (auto& g : alle)
+        jeder.push_back(g.get());
+    warte_auf_marke(*alle[0], jeder);
     for (auto& g : alle)
         g->vergiss();
+    listenabstand_vorbei();
     for (int versuch = 0; versuch < 3; ++versuch) {
         Gegenstelle zuviel(u.port());
         EXPECT_TRUE(warte_bis([&] { return !zuviel.verbunden(); }));
         EXPECT_TRUE(zuviel.empfangen().isEmpty());
     }
-    pumpe_fuer(300);
+    // Nothing but the marker's list.
+    warte_auf_marke(*alle[0], jeder);
     for (auto& g : alle)
-        EXPECT_TRUE(g->empfangen().isEmpty()) << g->empfangen().value(0).left(40).toStdString();
-    EXPECT_EQ(u.server->eintraege(), MAX_VERBINDUNGEN);
+        EXPECT_EQ(g->empfangen().size(), 1) << g->empfangen().value(0).left(40).toStdString();
+    EXPECT_EQ(u.server->blick().eintraege(), MAX_VERBINDUNGEN);
     // The others are still served.
     alle[199]->vergiss();
     alle[0]->sende(QStringLiteral("HIER_MEIN_NAME\tletzter"));
@@ -456,19 +482,19 @@ TEST(Verbindungen, AnnahmenJeRundeSindBegrenzt)
     ASSERT_TRUE(server.hoere());
     std::vector<std::unique_ptr<Gegenstelle>> wartend;
     for (int i = 0; i < 24; ++i)
-        wartend.push_back(std::make_unique<Gegenstelle>(server.port()));
-    ASSERT_EQ(server.eintraege(), 0);
+        wartend.push_back(std::make_unique<Gegenstelle>(server.blick().port()));
+    ASSERT_EQ(server.blick().eintraege(), 0);
     // A zero timer runs once in every round of the event loop.
     QTimer runde;
     runde.setInterval(0);
     int16_t vorher = 0, hoechstens = 0;
     QObject::connect(&runde, &QTimer::timeout, [&] {
-        hoechstens = std::max<int16_t>(hoechstens, server.eintraege() - vorher);
-        vorher = server.eintraege();
+        hoechstens = std::max<int16_t>(hoechstens, server.blick().eintraege() - vorher);
+        vorher = server.blick().eintraege();
     });
     runde.start();
     server.lade();
-    EXPECT_TRUE(warte_bis([&] { return server.eintraege() == 24; }, 10000));
+    EXPECT_TRUE(warte_bis([&] { return server.blick().eintraege() == 24; }, 10000));
     EXPECT_GT(hoechstens, 0);
     EXPECT_LE(hoechstens, MAX_ANNAHMEN_JE_RUNDE);
 }
@@ -483,16 +509,17 @@ TEST(Verbindungen, VorDemLadenWartetJederInDerWarteschlange)
     Form3 server(g);
     ASSERT_TRUE(server.hoere());
     EXPECT_TRUE(server.laeuft());
-    Gegenstelle peer(server.port());
+    Gegenstelle peer(server.blick().port());
     ASSERT_TRUE(peer.verbunden());
-    pumpe_fuer(50);
+    // Accepting it and sending to it would take a few rounds; nothing else would show it.
+    pumpe_runden(10);
     EXPECT_TRUE(peer.empfangen().isEmpty());
-    EXPECT_EQ(server.eintraege(), 0);
+    EXPECT_EQ(server.blick().eintraege(), 0);
 
     server.lade();
     EXPECT_TRUE(QFile::exists(ordner.filePath(QStringLiteral("Mitarbeiter.db"))));
     EXPECT_FALSE(peer.erwarte(QStringLiteral("NEUE_MSN")).isEmpty());
-    EXPECT_EQ(server.eintraege(), 1);
+    EXPECT_EQ(server.blick().eintraege(), 1);
 }
 
 // A server stopped before its load never opens the file.
@@ -527,19 +554,18 @@ TEST(Verbindungen, GrenzenGeltenAuchWaehrendDerStartmeldung)
                   1);
         ASSERT_EQ(vorher.db_ausfuehren(QStringLiteral("DELETE FROM tab_Status")), 1);
     }
-    Form3 server(g);
-    server.setze_grenzen({.max_stillstand_ms = 300});
+    Form3 server(g, nullptr, {.sendegrenzen = {.max_stillstand_ms = 300}});
     bool geschlossen = false, gezeigt = false;
     server.setze_meldung([&](const QString&) {
         gezeigt = true;
         // The board to a workstation that reads nothing, while the box is open.
         QTcpSocket stumm;
         stumm.setReadBufferSize(1);
-        stumm.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        stumm.connectToHost(QStringLiteral("127.0.0.1"), server.blick().port());
         ASSERT_TRUE(warte_bis([&] { return stumm.state() == QAbstractSocket::ConnectedState; }));
-        ASSERT_TRUE(warte_bis([&] { return server.sitzung(1).belegt == -1; }));
+        ASSERT_TRUE(warte_bis([&] { return server.blick().sitzung(1).belegt == -1; }));
         stumm.write(A + "LOGIN\tgross\tpw\t0" + E);
-        geschlossen = warte_bis([&] { return server.sitzung(1).belegt == 0; }, 10000);
+        geschlossen = warte_bis([&] { return server.blick().sitzung(1).belegt == 0; }, 10000);
     });
     ASSERT_TRUE(server.starte());
     ASSERT_TRUE(warte_bis([&] { return gezeigt; }));
@@ -555,7 +581,7 @@ TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
     flut->sende_roh(A);
     for (int i = 0; i < 40 && flut->verbunden(); ++i) {
         flut->sende_roh(block);
-        pumpe_fuer(2);
+        pumpe_runden(2);
     }
     EXPECT_TRUE(warte_bis([&] { return !flut->verbunden(); }));
     andere->vergiss();
@@ -566,8 +592,7 @@ TEST(Verbindungen, FlutOhneEndezeichenSchliesstNurDieseVerbindung)
 // Complete requests never count towards the bound, however many come back to back.
 TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
 {
-    ServerUmgebung u;
-    u.server->setze_bremsgrenzen({.abstand_ms = 0});  // only the framing counts here, not the guessing
+    ServerUmgebung u({.bremsgrenzen = {.abstand_ms = 0}});  // only the framing counts here, not the guessing
     auto viele = u.verbinde();
     QByteArray alle;
     const QByteArray eine = A + "NEUES_PASSWORT\tfalsch\tneu" + E;
@@ -577,7 +602,7 @@ TEST(Verbindungen, VieleGanzeAnfragenAmStueckSindKeineFlut)
     alle += A + "HIER_MEIN_NAME\tfertig" + E;
     for (qsizetype ab = 0; ab < alle.size(); ab += 65537) {
         viele->sende_roh(alle.mid(ab, 65537));
-        pumpe_fuer(1);
+        pumpe_runden(1);
     }
     EXPECT_EQ(viele->erwarte(QStringLiteral("ALLE_CLIENTS"), 15000), QStringLiteral("ALLE_CLIENTS\tfertig -  - \r\n"));
     EXPECT_TRUE(viele->verbunden());
@@ -595,16 +620,16 @@ class Empfaenger : public testing::TestWithParam<Empfaengerfall> {};
 TEST_P(Empfaenger, ServerSendMessageErreichtGenauDie)
 {
     const auto& fall = GetParam();
-    ServerUmgebung u;
+    Serverteile u;
     std::vector<std::unique_ptr<Gegenstelle>> g;
     for (int i = 0; i < 5; ++i)
         g.push_back(u.verbinde());
     g[3]->trenne();  // entry 4 is free
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(4).belegt == 0; }));
+    ASSERT_TRUE(warte_bis([&] { return u.netz.sitzung(4).belegt == 0; }));
     for (auto& x : g)
         x->vergiss();
-    u.server->Server_SendMessage(QStringLiteral("PROBE"), fall.index, fall.absender);
-    u.server->Server_SendMessage(QStringLiteral("ENDE"), -1, -1);
+    u.netz.Server_SendMessage(QStringLiteral("PROBE"), fall.index, fall.absender);
+    u.netz.Server_SendMessage(QStringLiteral("ENDE"), -1, -1);
     for (int i = 0; i < 5; ++i) {
         if (i == 3)
             continue;
@@ -623,29 +648,29 @@ INSTANTIATE_TEST_SUITE_P(Muster, Empfaenger, testing::Values(
 
 TEST(Senden, VerbindungEndetMittenInLangerNachricht)
 {
-    ServerUmgebung u;
+    Serverteile u;
     auto langsam = u.verbinde();
     auto andere = u.verbinde();
     // The slow peer stops reading, so the long message stalls in its socket buffers.
     langsam->socket->setReadBufferSize(1);
     QObject::disconnect(langsam->socket.get(), &QTcpSocket::readyRead, nullptr, nullptr);
-    u.server->Server_SendMessage(QString(20'000'000, QChar('x')), 1, -1);
+    u.netz.Server_SendMessage(QString(20'000'000, QChar('x')), 1, -1);
     langsam->trenne();
-    ASSERT_TRUE(warte_bis([&] { return u.server->sitzung(1).belegt == 0; }));
+    ASSERT_TRUE(warte_bis([&] { return u.netz.sitzung(1).belegt == 0; }));
     andere->vergiss();
-    u.server->Server_SendMessage(QStringLiteral("NOCH_DA"), -1, -1);
+    u.netz.Server_SendMessage(QStringLiteral("NOCH_DA"), -1, -1);
     EXPECT_FALSE(andere->erwarte(QStringLiteral("NOCH_DA")).isEmpty());
 }
 
 TEST(Senden, NachrichtenMischenSichNicht)
 {
-    ServerUmgebung u;
+    Serverteile u;
     auto g = u.verbinde();
     g->vergiss();
     // Larger than the socket buffers: the short one is queued while the long one is going out.
     const QString lang = QStringLiteral("LANG\t") + QString(8'000'000, QChar('a'));
-    u.server->Server_SendMessage(lang, 1, -1);
-    u.server->Server_SendMessage(QStringLiteral("KURZ"), 1, -1);
+    u.netz.Server_SendMessage(lang, 1, -1);
+    u.netz.Server_SendMessage(QStringLiteral("KURZ"), 1, -1);
     ASSERT_FALSE(g->erwarte(QStringLiteral("KURZ"), 20000).isEmpty());
     const QStringList alle = g->empfangen();
     ASSERT_EQ(alle.size(), 2);

@@ -12,7 +12,8 @@ QString status_neu(int platz, int status)
 
 TEST(VerlaufSchreiben, EineZeileJeStatuswechselEinesPlatzesMitLogin)
 {
-    BrettUmgebung u;
+    QDateTime jetzt = testzeit();
+    BrettUmgebung u({.uhr = [&] { return jetzt; }});
     u.belege({{.index = 3, .login = QStringLiteral("M\u00FCller"), .anzeige = QStringLiteral("M")},
               {.index = 4, .anzeige = QStringLiteral("ohne Login")}});
     auto admin = u.als_admin();
@@ -24,7 +25,7 @@ TEST(VerlaufSchreiben, EineZeileJeStatuswechselEinesPlatzesMitLogin)
     admin->sende(QStringLiteral("INFO_NEU\t3\tnur notiz"));  // no status change: no line
     admin->sende(status_neu(3, 1));
     warte_auf_marke(*admin, {admin.get()});
-    u.server->setze_uhr([] { return QDateTime(QDate(2026, 10, 1), QTime(0, 0, 30)); });
+    jetzt = QDateTime(QDate(2026, 10, 1), QTime(0, 0, 30));
     admin->sende(status_neu(3, 12));
     warte_auf_marke(*admin, {admin.get()});
 
@@ -153,7 +154,7 @@ TEST(VerlaufSchreiben, OhneSchreibbarenOrdnerGiltDerStatusTrotzdem)
     const QString text = QStringLiteral("NEUER_STATUS\t3\t%1\t") + TESTZEIT_TEXT + QStringLiteral("\tnotiz");
     EXPECT_EQ(antworten(*andere), (QStringList{text.arg(8), text.arg(9)}));
     EXPECT_EQ(u.zeile(3)[6], QStringLiteral("9"));
-    EXPECT_EQ(u.server->brett()[3].Status, 9);
+    EXPECT_EQ(u.server->blick().brett()[3].Status, 9);
     EXPECT_EQ(lies_datei(pfad), QByteArray("kein Ordner"));
 }
 
@@ -174,7 +175,9 @@ TEST(VerlaufSchreiben, VolleDiskVerliertGanzeZeilenUndMeldetSie)
     admin->sende(status_neu(3, 9));
     warte_auf_marke(*admin, {admin.get(), andere.get()});
     ASSERT_TRUE(warte_bis([&] { return !u.meldungen.isEmpty(); }));
-    pumpe_fuer(50);
+    // Boxes are shown from the event loop: every one asked for while the requests
+    // before the marker ran is there once what was queued so far has been handled.
+    ASSERT_TRUE(warte_auf_warteschlange());
     ASSERT_EQ(u.meldungen.size(), 1);
     EXPECT_TRUE(u.meldungen[0].contains(QDir::toNativeSeparators(datei))) << u.meldungen[0].toStdString();
     const QString text = QStringLiteral("NEUER_STATUS\t3\t%1\t") + TESTZEIT_TEXT + QStringLiteral("\tnotiz");

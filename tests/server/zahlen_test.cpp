@@ -34,7 +34,7 @@ TEST_P(Zahlen, PruefungUndHandlerLesenDieselbeZahl)
     QStringList in_db, im_speicher;
     for (int platz : {0, 12, 13, 40}) {
         in_db.append(u.zeile(platz)[7]);
-        im_speicher.append(u.server->brett()[platz].Anzeige);
+        im_speicher.append(u.server->blick().brett()[platz].Anzeige);
     }
     EXPECT_EQ(in_db, fall.anzeigen);
     EXPECT_EQ(im_speicher, fall.anzeigen);
