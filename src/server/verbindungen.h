@@ -96,9 +96,6 @@ public:
     // Its connection is still the one that sent it.
     bool lebt(const Halt& h) const;
     void gib_frei(const Halt& h, const std::function<void()>& rest);
-    // ALLE_CLIENTS to every connection whose list is out of date, together with
-    // the other changes of the next LISTEN_ABSTAND_MS.
-    void hole_anz_clients();
     void setze_name(int16_t Index, const QString& name, const QString& zusatz);
     void setze_login(int16_t Index, int32_t login_nr, int16_t darf_fremdsehen, int16_t darf_einstellen);
     void tausche_login(int32_t quelle, int32_t ziel);
@@ -115,6 +112,9 @@ signals:
     void meldung(const QString& text);
 
 private:
+    // ALLE_CLIENTS to every connection whose list is out of date, together with
+    // the other changes of the next LISTEN_ABSTAND_MS.
+    void hole_anz_clients();
     void verbindung_angefragt();
     void nimm_wartende();
     void nimm_an(QTcpSocket* neu);
